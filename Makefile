@@ -1,0 +1,35 @@
+# Korvane: `make` builds both trees, `make test` sets the machine up, builds and runs every test.
+NATIVE := build/native
+WIN32 := build/win32
+JOBS ?= $(shell nproc)
+
+.PHONY: all native win32 test setup clean
+
+all: native win32
+
+$(NATIVE)/CMakeCache.txt:
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug
+
+$(WIN32)/CMakeCache.txt:
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i686-mingw32.cmake
+
+native: $(NATIVE)/CMakeCache.txt
+	cmake --build $(NATIVE) -j $(JOBS)
+
+win32: $(WIN32)/CMakeCache.txt
+	cmake --build $(WIN32) -j $(JOBS)
+
+setup:
+	scripts/setup
+
+# Native tests first; the Win32 tests' summary ends the run.
+test: setup
+	$(MAKE) all
+	@status=0; \
+	(cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	(cd $(WIN32) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	exit $$status
+
+clean:
+	rm -rf build

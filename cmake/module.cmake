@@ -1,0 +1,67 @@
+# The module KVinst28.exe: a CRT-free Win32 GUI program of exactly 69632 bytes.
+# kv_module_code holds every source but the entry point, so the Win32 tests link the
+# very objects the module is made of.
+set(KV_MODULE_SIZE 69632)
+
+set(KV_WIN32_SOURCES
+  archive/file_io_win32.cpp
+  config/file_system.cpp
+  config/install_record.cpp
+  config/settings.cpp
+)
+
+set(KV_MODULE_COMPILE_OPTIONS
+  -Os -Wall -Wextra
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -ffunction-sections -fno-stack-protector -fno-ident
+)
+# No -fdata-sections: with it this MinGW GCC emits zero-filled statics as .data$ sections,
+# which take file space, where without it they go to .bss, which takes none.
+
+# The import libraries of DLLs that Windows always loads from the system folder; nothing
+# else is imported statically.
+set(KV_MODULE_SYSTEM_LIBRARIES
+  kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comdlg32 msvcrt)
+
+# Link objects by their own paths (CMake's MinGW rule packs them into one archive first),
+# so the linker map, and with it the size ledger, tells which folder each byte comes from.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+# No default libraries behind anyone's back (CMake would add winspool and others).
+set(CMAKE_C_STANDARD_LIBRARIES "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+
+add_library(kv_module_code OBJECT ${KV_PORTABLE_SOURCES} ${KV_WIN32_SOURCES})
+target_include_directories(kv_module_code PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(kv_module_code PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
+target_compile_definitions(kv_module_code PUBLIC WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)
+target_link_libraries(kv_module_code PUBLIC kv_zlib)
+
+# The linked image, before padding.
+add_executable(kv_module WIN32
+  startup/entry.cpp
+  resources/module.rc
+)
+set_target_properties(kv_module PROPERTIES OUTPUT_NAME KVinst28.linked)
+target_compile_options(kv_module PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
+target_link_libraries(kv_module PRIVATE kv_module_code kv_zlib ${KV_MODULE_SYSTEM_LIBRARIES} gcc)
+target_link_options(kv_module PRIVATE
+  -nostdlib -nostartfiles -s
+  -Wl,--gc-sections
+  -Wl,-e,_ModuleEntry@0
+  -Wl,--subsystem,windows:4.0
+  -Wl,--major-os-version,4 -Wl,--minor-os-version,0
+  -Wl,-Map=${CMAKE_BINARY_DIR}/KVinst28.map
+)
+
+# KVinst28.exe: the size check, the ledger, and the padding to exactly the module size.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/KVinst28.exe
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/module-size
+          $<TARGET_FILE:kv_module> ${CMAKE_BINARY_DIR}/KVinst28.map
+          ${CMAKE_BINARY_DIR}/KVinst28.exe ${KV_MODULE_SIZE}
+  DEPENDS kv_module ${PROJECT_SOURCE_DIR}/scripts/module-size
+  VERBATIM)
+add_custom_target(module ALL DEPENDS ${CMAKE_BINARY_DIR}/KVinst28.exe)
