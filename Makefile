@@ -3,7 +3,7 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all native win32 test setup clean
+.PHONY: all native win32 test setup clean fuzz
 
 all: native win32
 
@@ -30,6 +30,13 @@ test: setup
 	(cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	(cd $(WIN32) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	exit $$status
+
+# A long fuzzing run of the archive reader (FUZZ_SECONDS, default an hour); the corpus grows
+# in build/native/tests/fuzz/corpus and is kept between runs.
+FUZZ_SECONDS ?= 3600
+fuzz: native
+	cd $(NATIVE)/tests/fuzz && mkdir -p corpus seeds && ./make_seed_corpus seeds && \
+	  ./archive_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 corpus seeds
 
 clean:
 	rm -rf build

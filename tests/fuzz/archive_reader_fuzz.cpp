@@ -1,0 +1,43 @@
+// libFuzzer target: arbitrary bytes opened as an archive, every entry walked and read.
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "archive/format.h"
+#include "archive/reader.h"
+
+static int AlwaysThere(int)
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::string path = "/tmp/kvfuzz-" + std::to_string(getpid()) + ".bin";
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    fwrite(data, 1, size, file);
+    fclose(file);
+
+    ArchiveSetVolumeCallback(AlwaysThere);
+    ArchiveHandle *archive = ArchiveOpen(path.c_str(), 0);
+    if (!archive) return 0;
+    static uint8_t block[kBlockSize];
+    // Alternate whole-entry reads and block reads, and sometimes skip, so every path is walked.
+    for (int index = 0; index < 64; index++) {
+        EntryInfo info;
+        if (ArchiveEntryInfo(archive, &info) != 0) break;
+        if (index % 3 == 0) {
+            uint32_t length;
+            MemFree(ArchiveReadWholeEntry(archive, index % 2 ? &length : nullptr));
+        } else if (index % 3 == 1 && ArchiveBeginReading(archive) == 0) {
+            while (ArchiveRead(archive, block, sizeof block) > 0) {
+            }
+            ArchiveEndReading(archive);
+        }
+        if (ArchiveNextEntry(archive) != 0) break;
+    }
+    ArchiveClose(archive);
+    return 0;
+}
