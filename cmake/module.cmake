@@ -7,7 +7,9 @@ set(KV_WIN32_SOURCES
   archive/file_io_win32.cpp
   config/file_system.cpp
   config/install_record.cpp
+  config/path_macros.cpp
   config/settings.cpp
+  startup/system_services.cpp
 )
 
 set(KV_MODULE_COMPILE_OPTIONS
