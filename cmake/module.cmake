@@ -4,11 +4,15 @@
 set(KV_MODULE_SIZE 69632)
 
 set(KV_WIN32_SOURCES
+  archive/extract.cpp
   archive/file_io_win32.cpp
+  archive/uninstall_info.cpp
+  archive/volume_prompt.cpp
   config/file_system.cpp
   config/install_record.cpp
   config/path_macros.cpp
   config/settings.cpp
+  startup/run_state.cpp
   startup/system_services.cpp
 )
 
@@ -35,7 +39,8 @@ set(CMAKE_CXX_LINK_EXECUTABLE
 set(CMAKE_C_STANDARD_LIBRARIES "")
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 
-add_library(kv_module_code OBJECT ${KV_PORTABLE_SOURCES} ${KV_WIN32_SOURCES})
+include(cmake/messages.cmake)
+add_library(kv_module_code OBJECT ${KV_PORTABLE_SOURCES} ${KV_WIN32_SOURCES} ${KV_MESSAGE_SOURCES})
 target_include_directories(kv_module_code PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kv_module_code PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
 target_compile_definitions(kv_module_code PUBLIC WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)

@@ -37,13 +37,26 @@ static const RecordList kLists[] = {
     {"IniKey", &gIniKeyCount},
 };
 
-static void WriteCount(const char *section, long count)
+// The count key of a list: its section name and "Count".
+static const char *CountKey(const char *section)
 {
-    char countKey[32];
+    static char countKey[32];
     countKey[0] = 0;
     AppendBounded(sizeof countKey, countKey, section);
-    AppendBounded(sizeof countKey, countKey, "Count");
-    SettingsWriteInt(section, countKey, count, gInstallRecordPath);
+    return AppendBounded(sizeof countKey, countKey, "Count");
+}
+
+static void WriteCount(const char *section, long count)
+{
+    SettingsWriteInt(section, CountKey(section), count, gInstallRecordPath);
+}
+
+void LoadRecordCounters(void)
+{
+    gSourceFileCount = SettingsReadInt(kSourceFile, CountKey(kSourceFile), 0, gInstallRecordPath);
+    for (const RecordList &list : kLists) {
+        *list.counter = SettingsReadInt(list.section, CountKey(list.section), 0, gInstallRecordPath);
+    }
 }
 
 // 1 when an item of the [ShellFolder] list equals value ignoring case.

@@ -42,4 +42,8 @@ extern HANDLE gSourceFileList;
 // byte) and while gInstallRecordPath is blank (a blank settings file name means WIN.INI).
 int RecordInstalledItem(const char *section, const char *key, const char *value);
 
+// Sets the nine counters from the count keys of the InstallRecord at gInstallRecordPath
+// (0 for a missing key), for the uninstaller.
+void LoadRecordCounters(void);
+
 #endif

@@ -1,0 +1,21 @@
+// Writing the current entry of the run's archive to a file, with its CRC-32 check, its time,
+// and the replacement at the next restart of a target that is in use or read-only.
+#ifndef KORVANE_ARCHIVE_EXTRACT_H
+#define KORVANE_ARCHIVE_EXTRACT_H
+
+#include <stdint.h>
+
+#include "archive/reader.h"
+
+// Extracts the current entry of archive to target: the byte count written, or -1. An existing
+// target is replaced only after the whole entry has been written and checked beside it, so a
+// failed extraction leaves it as it was. A target in use or read-only gets the new content at
+// the next restart (the restart-needed flag is set). On -1 every file it was writing is gone;
+// with the interactive flag set, the archive or file error has been shown.
+int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target);
+
+// The archive error and the file error for target, unless the abort flag is set.
+void ReportArchiveError(void);
+void ReportFileError(const char *target);
+
+#endif
