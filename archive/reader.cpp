@@ -120,13 +120,17 @@ int ArchiveNextEntry(ArchiveHandle *archive)
     archive->entryIndex++;
     if (ReadHeaderOnce(archive) != 0) return -1;
 
-    // The next header follows the stored data; 64-bit so that no size can wrap it backwards.
+    // The next header follows the stored data: count whole volumes off (at most 255, and
+    // without a division, which would cost the module a run-time helper); 64-bit so that no
+    // size can wrap the position back before this entry.
     uint64_t next = (uint64_t)archive->position + archive->remainingCompressed;
-    uint64_t volume = archive->currentVolume + next / archive->volumeSize;
-    if (volume >= archive->volumeCount) return -1;
-
+    uint32_t volume = archive->currentVolume;
+    while (next >= archive->volumeSize) {
+        next -= archive->volumeSize;
+        if (++volume >= archive->volumeCount) return -1;
+    }
     StopInflating(archive);
-    if (ArchiveMoveTo(archive, (uint8_t)volume, (uint32_t)(next % archive->volumeSize)) != 0) return -1;
+    if (ArchiveMoveTo(archive, (uint8_t)volume, (uint32_t)next) != 0) return -1;
     archive->headerRead = 0;
     return 0;
 }
@@ -229,15 +233,15 @@ int ArchiveClose(ArchiveHandle *archive)
     return 0;
 }
 
-// Days from 1 January 1970 to the given date of the proleptic Gregorian calendar.
-static int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
+// Days from 1 January 1980 to the given date (years 1980 to 2107, all that MS-DOS dates hold;
+// 2000 is a leap year and 2100 is not).
+static uint32_t DaysSince1980(unsigned year, unsigned month, unsigned day)
 {
-    year -= month <= 2;
-    int64_t era = (year >= 0 ? year : year - 399) / 400;
-    unsigned yearOfEra = (unsigned)(year - era * 400);
-    unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + (int64_t)dayOfEra - 719468;
+    static const uint16_t kDaysBeforeMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    unsigned years = year - 1980;
+    uint32_t days = years * 365 + (years + 3) / 4 - (year > 2100);
+    int leap = year % 4 == 0 && year != 2100;
+    return days + kDaysBeforeMonth[month - 1] + (month > 2 && leap) + day - 1;
 }
 
 static unsigned Clamp(unsigned value, unsigned low, unsigned high)
@@ -247,16 +251,17 @@ static unsigned Clamp(unsigned value, unsigned low, unsigned high)
 
 uint64_t DosDateTimeToFileTimeValue(uint32_t dateTime)
 {
-    static const unsigned kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const uint8_t kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     unsigned date = dateTime >> 16, time = dateTime & 0xFFFF;
     unsigned year = 1980 + (date >> 9);
     unsigned month = Clamp((date >> 5) & 15, 1, 12);
     unsigned day = Clamp(date & 31, 1, kDaysInMonth[month - 1]);
-    if (month == 2 && day == 29 && (year % 4 != 0 || (year % 100 == 0 && year % 400 != 0))) day = 28;
+    if (month == 2 && day == 29 && (year % 4 != 0 || year == 2100)) day = 28;
     unsigned hour = Clamp(time >> 11, 0, 23), minute = Clamp((time >> 5) & 63, 0, 59);
     unsigned second = Clamp((time & 31) * 2, 0, 58);
 
-    const int64_t kSecondsFrom1601To1970 = 11644473600LL;
-    int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    return (uint64_t)(seconds + kSecondsFrom1601To1970) * 10000000u;
+    // At most 2107-12-31 23:59:58: below 2^32 seconds.
+    uint32_t seconds = DaysSince1980(year, month, day) * 86400u + hour * 3600 + minute * 60 + second;
+    const uint64_t kFileTime1980 = 119600064000000000ull;  // 1 January 1980 as a FILETIME value
+    return kFileTime1980 + (uint64_t)seconds * 10000000u;
 }

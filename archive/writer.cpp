@@ -36,6 +36,108 @@ static int Fail(ArchiveWriter *writer)
     return -1;
 }
 
+// The compressor of an entry. Both forms keep the bytes taken and produced in the stream's
+// total_in and total_out, and gather output in the output buffer.
+#ifdef KV_STORED_DEFLATE
+// The module writes only its small uninstall information, so it stores the data in deflate's
+// stored blocks: a valid raw-deflate stream that any reader inflates, without the size of
+// zlib's compressor in the module. pendingOutput counts the data waiting in the buffer.
+static int EmitStoredBlock(ArchiveWriter *writer, uint8_t final)
+{
+    uint32_t length = writer->pendingOutput;
+    uint8_t header[5] = {final, (uint8_t)length, (uint8_t)(length >> 8), (uint8_t)~length, (uint8_t)(~length >> 8)};
+    if (WriteBytes(writer, header, sizeof header) != 0 || WriteBytes(writer, writer->output, length) != 0) return -1;
+    writer->stream.total_out += sizeof header + length;
+    writer->pendingOutput = 0;
+    return 0;
+}
+
+static int StartCompressor(ArchiveWriter *writer)
+{
+    writer->stream.total_in = writer->stream.total_out = 0;
+    writer->pendingOutput = 0;
+    return 0;
+}
+
+static int Compress(ArchiveWriter *writer, const uint8_t *data, uint32_t length)
+{
+    while (length) {
+        if (writer->pendingOutput == kBlockSize && EmitStoredBlock(writer, 0) != 0) return -1;
+        uint32_t room = kBlockSize - writer->pendingOutput;
+        uint32_t k = length < room ? length : room;
+        memcpy(writer->output + writer->pendingOutput, data, k);
+        writer->pendingOutput += k;
+        writer->stream.total_in += k;
+        data += k;
+        length -= k;
+    }
+    return 0;
+}
+
+static int FinishCompressor(ArchiveWriter *writer)
+{
+    return EmitStoredBlock(writer, 1);
+}
+
+static void EndCompressor(ArchiveWriter *)
+{
+}
+#else
+static int StartCompressor(ArchiveWriter *writer)
+{
+    memset(&writer->stream, 0, sizeof writer->stream);
+    writer->stream.zalloc = ZlibAlloc;
+    writer->stream.zfree = ZlibFree;
+    if (deflateInit2(&writer->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return -1;
+    writer->stream.next_out = writer->output;
+    writer->stream.avail_out = kBlockSize;
+    return 0;
+}
+
+// Writes the compressed bytes gathered in the output buffer and empties it.
+static int FlushOutput(ArchiveWriter *writer)
+{
+    writer->pendingOutput = kBlockSize - writer->stream.avail_out;
+    if (WriteBytes(writer, writer->output, writer->pendingOutput) != 0) return -1;
+    writer->pendingOutput = 0;
+    writer->stream.next_out = writer->output;
+    writer->stream.avail_out = kBlockSize;
+    return 0;
+}
+
+static int Compress(ArchiveWriter *writer, const uint8_t *data, uint32_t length)
+{
+    writer->stream.next_in = (Bytef *)data;
+    writer->stream.avail_in = length;
+    while (writer->stream.avail_in > 0) {
+        if (writer->stream.avail_out == 0 && FlushOutput(writer) != 0) return -1;
+        int result = deflate(&writer->stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_BUF_ERROR) return -1;
+    }
+    return 0;
+}
+
+static int FinishCompressor(ArchiveWriter *writer)
+{
+    z_stream *stream = &writer->stream;
+    int result;
+    while ((result = deflate(stream, Z_FINISH)) != Z_STREAM_END) {
+        if ((result != Z_OK && result != Z_BUF_ERROR) || stream->avail_out != 0 || FlushOutput(writer) != 0) {
+            deflateEnd(stream);
+            return -1;
+        }
+    }
+    int flushed = FlushOutput(writer);
+    deflateEnd(stream);
+    return flushed;
+}
+
+static void EndCompressor(ArchiveWriter *writer)
+{
+    deflateEnd(&writer->stream);
+}
+#endif
+
 ArchiveWriter *ArchiveWriterCreate(const char *path, uint32_t bytesBefore, uint32_t volumeSize)
 {
     ArchiveWriter *writer = (ArchiveWriter *)MemAlloc(sizeof(ArchiveWriter));
@@ -87,27 +189,8 @@ int ArchiveWriterBeginEntry(ArchiveWriter *writer, const char *name, uint32_t da
         return Fail(writer);
     }
 
-    memset(&writer->stream, 0, sizeof writer->stream);
-    writer->stream.zalloc = ZlibAlloc;
-    writer->stream.zfree = ZlibFree;
-    if (deflateInit2(&writer->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        return Fail(writer);
-    }
-    writer->stream.next_out = writer->output;
-    writer->stream.avail_out = kBlockSize;
-    writer->pendingOutput = 0;
+    if (StartCompressor(writer) != 0) return Fail(writer);
     writer->entryOpen = 1;
-    return 0;
-}
-
-// Writes the compressed bytes gathered in the output buffer and empties it.
-static int FlushOutput(ArchiveWriter *writer)
-{
-    writer->pendingOutput = kBlockSize - writer->stream.avail_out;
-    if (WriteBytes(writer, writer->output, writer->pendingOutput) != 0) return -1;
-    writer->pendingOutput = 0;
-    writer->stream.next_out = writer->output;
-    writer->stream.avail_out = kBlockSize;
     return 0;
 }
 
@@ -115,29 +198,14 @@ int ArchiveWriterWrite(ArchiveWriter *writer, const void *data, uint32_t length)
 {
     if (writer->failed || !writer->entryOpen) return -1;
     writer->crc = crc32(writer->crc, (const Bytef *)data, length);
-    writer->stream.next_in = (Bytef *)data;
-    writer->stream.avail_in = length;
-    while (writer->stream.avail_in > 0) {
-        if (writer->stream.avail_out == 0 && FlushOutput(writer) != 0) return Fail(writer);
-        int result = deflate(&writer->stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_BUF_ERROR) return Fail(writer);
-    }
-    return 0;
+    return Compress(writer, (const uint8_t *)data, length) == 0 ? 0 : Fail(writer);
 }
 
 int ArchiveWriterFinishEntry(ArchiveWriter *writer)
 {
     if (writer->failed || !writer->entryOpen) return -1;
-    z_stream *stream = &writer->stream;
-    int result;
-    while ((result = deflate(stream, Z_FINISH)) != Z_STREAM_END) {
-        if ((result != Z_OK && result != Z_BUF_ERROR) || stream->avail_out != 0 || FlushOutput(writer) != 0) {
-            return Fail(writer);
-        }
-    }
-    if (FlushOutput(writer) != 0) return Fail(writer);
-    uint32_t uncompressed = (uint32_t)stream->total_in, compressed = (uint32_t)stream->total_out;
-    deflateEnd(stream);
+    if (FinishCompressor(writer) != 0) return Fail(writer);
+    uint32_t uncompressed = (uint32_t)writer->stream.total_in, compressed = (uint32_t)writer->stream.total_out;
     writer->entryOpen = 0;
 
     uint8_t fields[16];
@@ -157,7 +225,7 @@ int ArchiveWriterClose(ArchiveWriter *writer)
     if (!writer) return -1;
     int result = writer->failed ? -1 : 0;
     if (writer->entryOpen) {
-        deflateEnd(&writer->stream);
+        EndCompressor(writer);
         result = -1;
     }
     if (writer->file && !writer->failed) {

@@ -17,7 +17,7 @@ set(KV_WIN32_SOURCES
 )
 
 set(KV_MODULE_COMPILE_OPTIONS
-  -Os -Wall -Wextra
+  -Oz -Wall -Wextra
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fno-stack-protector -fno-ident
@@ -44,6 +44,9 @@ add_library(kv_module_code OBJECT ${KV_PORTABLE_SOURCES} ${KV_WIN32_SOURCES} ${K
 target_include_directories(kv_module_code PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(kv_module_code PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
 target_compile_definitions(kv_module_code PUBLIC WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)
+# The module writes only its small uninstall information: stored deflate blocks keep zlib's
+# compressor (about 15 KB) out of the image. The package builder compresses with zlib.
+target_compile_definitions(kv_module_code PRIVATE KV_STORED_DEFLATE)
 target_link_libraries(kv_module_code PUBLIC kv_zlib)
 
 # The linked image, before padding.

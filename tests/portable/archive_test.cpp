@@ -184,6 +184,13 @@ TEST(Archive, DosTimesConvertToFileTimes)
     EXPECT_EQ(133549839580000000ull, DosDateTimeToFileTimeValue((44u << 25 | 3u << 21 | 15u << 16) | (13u << 11 | 45u << 5 | 29u)));
     EXPECT_EQ(119600064000000000ull, DosDateTimeToFileTimeValue(0x00210000));
     EXPECT_EQ(119600064000000000ull, DosDateTimeToFileTimeValue(0));
+    // Leap days around the century years (2000 has one, 2100 none), and the last DOS time.
+    EXPECT_EQ(125962560000000000ull, DosDateTimeToFileTimeValue(20u << 25 | 2u << 21 | 29u << 16));
+    EXPECT_EQ(DosDateTimeToFileTimeValue(120u << 25 | 2u << 21 | 28u << 16),
+              DosDateTimeToFileTimeValue(120u << 25 | 2u << 21 | 29u << 16));
+    EXPECT_EQ(157520160000000000ull, DosDateTimeToFileTimeValue(120u << 25 | 3u << 21 | 1u << 16));
+    EXPECT_EQ(159992927980000000ull,
+              DosDateTimeToFileTimeValue(127u << 25 | 12u << 21 | 31u << 16 | 23u << 11 | 59u << 5 | 29u));
 }
 
 TEST(Archive, NextEntryRightAfterOpenSkipsWithoutInflating)
