@@ -49,12 +49,28 @@ target_compile_definitions(kv_module_code PUBLIC WINVER=0x0400 _WIN32_WINNT=0x04
 target_compile_definitions(kv_module_code PRIVATE KV_STORED_DEFLATE)
 target_link_libraries(kv_module_code PUBLIC kv_zlib)
 
+# Icons, drawn as text pictures in resources/icons and made into .ico files by the build.
+set(KV_ICONS)
+foreach(icon program uninstall phase_mark)
+  set(ico ${CMAKE_BINARY_DIR}/resources/${icon}.ico)
+  add_custom_command(
+    OUTPUT ${ico}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-icon ${PROJECT_SOURCE_DIR}/resources/icons/${icon}.txt ${ico}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/${icon}.txt ${PROJECT_SOURCE_DIR}/scripts/make-icon
+    VERBATIM)
+  list(APPEND KV_ICONS ${ico})
+endforeach()
+set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/module.rc PROPERTIES
+  OBJECT_DEPENDS "${KV_ICONS};${PROJECT_SOURCE_DIR}/resources/resource_ids.h;${PROJECT_SOURCE_DIR}/resources/module.manifest")
+
 # The linked image, before padding.
 add_executable(kv_module WIN32
   startup/entry.cpp
   resources/module.rc
 )
 set_target_properties(kv_module PROPERTIES OUTPUT_NAME KVinst28.linked)
+target_include_directories(kv_module PRIVATE ${CMAKE_BINARY_DIR}/resources ${PROJECT_SOURCE_DIR}/resources)
 target_compile_options(kv_module PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
 target_link_libraries(kv_module PRIVATE kv_module_code kv_zlib ${KV_MODULE_SYSTEM_LIBRARIES} gcc)
 target_link_options(kv_module PRIVATE
