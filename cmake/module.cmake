@@ -12,6 +12,7 @@ set(KV_WIN32_SOURCES
   config/install_record.cpp
   config/path_macros.cpp
   config/settings.cpp
+  install/file_info.cpp
   startup/run_state.cpp
   startup/system_services.cpp
 )

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "archive/reader.h"
+#include "install/file_info.h"
 
 // Welcome page: UM_WELCOME_RESULT, 1 next, 0 cancel.
 HWND CreateWelcomePage(void);
@@ -39,7 +40,6 @@ extern uint32_t gSpaceNeeded;
 
 // Overwrite confirmation (kind 0: source files, else miscellaneous files): 1 replace, 0 keep
 // or aborted. Runs modally on the calling worker thread, owned by the current page.
-struct FileInfo;
 int ConfirmOverwrite(int kind, const EntryInfo *newFile, const FileInfo *existing);
 
 // Delete confirmation for path: variant 0 "may be used by another application", 1 "not
