@@ -129,22 +129,29 @@ bool ReadOptions(const CommandLine &line, BuildOptions *options, std::string *er
     return true;
 }
 
+std::string Count(size_t n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void ReportWritten(const WrittenPackage &written, const BuildPlan &plan, uint32_t volumeSize, double seconds,
                    std::ostream &out)
 {
     out << "kvpack build: wrote ";
     if (written.files.size() == 1) {
-        out << written.files[0].u8string();
+        out << fs::path(written.files[0]).make_preferred().u8string();
     } else {
         out << "a set of " << written.files.size() << " volumes of " << volumeSize << " bytes:";
-        for (const fs::path &file : written.files) out << " " << file.u8string();
+        for (const fs::path &file : written.files) out << " " << fs::path(file).make_preferred().u8string();
     }
     char time[32];
     snprintf(time, sizeof time, "%.2f", seconds);
-    out << "\n  " << written.totalSize << " bytes, " << written.entryCount << " entries: "
-        << (written.entryCount - plan.sourceFiles - plan.sourceFolders - plan.miscFiles) << " information, "
-        << plan.sourceFiles << " source files, " << plan.sourceFolders << " empty folders, " << plan.miscFiles
-        << " miscellaneous files; " << time << " s\n";
+    size_t information = written.entryCount - plan.sourceFiles - plan.sourceFolders - plan.miscFiles;
+    out << "\n  " << written.totalSize << " bytes, " << written.entryCount << " entries ("
+        << Count(information, "information entry", "information entries") << ", "
+        << Count(plan.sourceFiles, "source file", "source files") << ", "
+        << Count(plan.sourceFolders, "empty folder", "empty folders") << ", "
+        << Count(plan.miscFiles, "miscellaneous file", "miscellaneous files") << ") in " << time << " s\n";
 }
 
 // A volume file of an earlier, longer set that the new Package does not replace.
