@@ -3,22 +3,30 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all native win32 test setup clean fuzz
+.PHONY: all native win32 test setup clean fuzz demo-package
 
-all: native win32
+all: native win32 demo-package
 
 $(NATIVE)/CMakeCache.txt:
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug
 
 $(WIN32)/CMakeCache.txt:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i686-mingw32.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i686-mingw32.cmake \
+	  -DKV_NATIVE_KVPACK=$(CURDIR)/$(NATIVE)/tools/kvpack/kvpack
 
 native: $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j $(JOBS)
 
 win32: $(WIN32)/CMakeCache.txt
 	cmake --build $(WIN32) -j $(JOBS)
+
+# The demo Package (build/demo/KvDemoSetup.exe, and as volumes in build/demo/disks), made by
+# the native kvpack from the module and the demo product of examples/demo.
+DEMO := build/demo
+demo-package: native win32
+	examples/demo/make-package $(NATIVE)/tools/kvpack/kvpack $(WIN32)/KVinst28.exe \
+	  $(WIN32)/examples $(NATIVE)/examples/demo/wizard.bmp $(DEMO)
 
 setup:
 	scripts/setup
