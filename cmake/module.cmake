@@ -13,8 +13,12 @@ set(KV_WIN32_SOURCES
   config/path_macros.cpp
   config/settings.cpp
   install/file_info.cpp
+  startup/install_mode.cpp
+  startup/package_mode.cpp
   startup/run_state.cpp
   startup/system_services.cpp
+  ui/main_window.cpp
+  uninstall/delete_tree.cpp
 )
 
 set(KV_MODULE_COMPILE_OPTIONS
@@ -30,11 +34,6 @@ set(KV_MODULE_COMPILE_OPTIONS
 # else is imported statically.
 set(KV_MODULE_SYSTEM_LIBRARIES
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comdlg32 msvcrt)
-
-# Link objects by their own paths (CMake's MinGW rule packs them into one archive first),
-# so the linker map, and with it the size ledger, tells which folder each byte comes from.
-set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
 # No default libraries behind anyone's back (CMake would add winspool and others).
 set(CMAKE_C_STANDARD_LIBRARIES "")
@@ -65,6 +64,12 @@ endforeach()
 set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/module.rc PROPERTIES
   OBJECT_DEPENDS "${KV_ICONS};${PROJECT_SOURCE_DIR}/resources/resource_ids.h;${PROJECT_SOURCE_DIR}/resources/module.manifest")
 
+# The same objects as a library, so that the module and each test program link only what they
+# use (parts of the module that nothing calls yet may still refer to parts not yet written).
+add_library(kv_module_lib STATIC $<TARGET_OBJECTS:kv_module_code> $<TARGET_OBJECTS:kv_zlib>)
+target_include_directories(kv_module_lib PUBLIC ${PROJECT_SOURCE_DIR} ${KV_ZLIB_SOURCE})
+target_compile_definitions(kv_module_lib PUBLIC Z_SOLO NO_GZIP WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)
+
 # The linked image, before padding.
 add_executable(kv_module WIN32
   startup/entry.cpp
@@ -73,7 +78,7 @@ add_executable(kv_module WIN32
 set_target_properties(kv_module PROPERTIES OUTPUT_NAME KVinst28.linked)
 target_include_directories(kv_module PRIVATE ${CMAKE_BINARY_DIR}/resources ${PROJECT_SOURCE_DIR}/resources)
 target_compile_options(kv_module PRIVATE ${KV_MODULE_COMPILE_OPTIONS})
-target_link_libraries(kv_module PRIVATE kv_module_code kv_zlib ${KV_MODULE_SYSTEM_LIBRARIES} gcc)
+target_link_libraries(kv_module PRIVATE kv_module_lib ${KV_MODULE_SYSTEM_LIBRARIES} gcc)
 target_link_options(kv_module PRIVATE
   -nostdlib -nostartfiles -s
   -Wl,--gc-sections
@@ -88,7 +93,7 @@ add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/KVinst28.exe
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/module-size
           $<TARGET_FILE:kv_module> ${CMAKE_BINARY_DIR}/KVinst28.map
-          ${CMAKE_BINARY_DIR}/KVinst28.exe ${KV_MODULE_SIZE}
+          ${CMAKE_BINARY_DIR}/KVinst28.exe ${KV_MODULE_SIZE} ${PROJECT_SOURCE_DIR}
   DEPENDS kv_module ${PROJECT_SOURCE_DIR}/scripts/module-size
   VERBATIM)
 add_custom_target(module ALL DEPENDS ${CMAKE_BINARY_DIR}/KVinst28.exe)
