@@ -73,6 +73,8 @@ TEST(KvpackBuild, WritesEveryEntryInTheOrderTheModuleReadsThem)
         EXPECT_EQ(kNoVersion, Find(archive, unversioned)->versionLS) << unversioned;
     }
     EXPECT_NE(std::string::npos, result.out.find("13 entries")) << result.out;
+    EXPECT_NE(std::string::npos, result.err.find("warning: " + inputs.P("setup.ini") + ": [General] SpaceNeeded is 0"))
+        << "a warning, which does not stop the build: " << result.err;
     EXPECT_EQ((std::vector<std::string>{"Setup.exe"}), Listing(inputs.out));
 }
 

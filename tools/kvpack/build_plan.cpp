@@ -2,8 +2,6 @@
 // assembly of the entry list once every check has passed.
 #include "tools/kvpack/build_plan.h"
 
-#include <ctype.h>
-
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -150,7 +148,7 @@ void CheckText(const BuildOptions &options, const InstallInfo &info, const char 
     }
 }
 
-InstallInfo CheckInstallInformation(const BuildOptions &options, BuildPlan *plan, Problems *problems, int *miscCount)
+InstallInfo CheckInstallInformation(const BuildOptions &options, Problems *problems, int *miscCount)
 {
     std::vector<uint8_t> bytes;
     if (!ReadWhole(options.info, &bytes)) {
@@ -172,7 +170,6 @@ InstallInfo CheckInstallInformation(const BuildOptions &options, BuildPlan *plan
     CheckText(options, info, "LicenseInfo", options.license, "--license", "licence text", problems);
     CheckText(options, info, "PreInfo", options.preinfo, "--preinfo", "information text", problems);
     *miscCount = CheckMiscFiles(options, info, problems);
-    (void)plan;
     return info;
 }
 
@@ -256,7 +253,7 @@ bool PlanBuild(const BuildOptions &options, BuildPlan *plan, Problems *problems)
 
     CheckModule(options, plan, problems);
     int miscCount = 0;
-    CheckInstallInformation(options, plan, problems, &miscCount);
+    InstallInfo info = CheckInstallInformation(options, problems, &miscCount);
 
     std::vector<PlannedEntry> head(2);
     std::vector<uint8_t> bitmap;
@@ -324,6 +321,16 @@ bool PlanBuild(const BuildOptions &options, BuildPlan *plan, Problems *problems)
     }
     CheckOutput(options, inputs, problems);
     if (problems->HasErrors()) return false;
+
+    uint64_t installed = 0;
+    for (const PlannedEntry &entry : body) installed += entry.size;
+    uint32_t spaceNeeded = (uint32_t)info.ReadInt("General", "SpaceNeeded", 0);
+    if (spaceNeeded < installed) {
+        problems->Warning(Show(options.info), "[General] SpaceNeeded is " + std::to_string(spaceNeeded) +
+                                                  " bytes, less than the " + std::to_string(installed) +
+                                                  " bytes the Package installs; the free-space check and the "
+                                                  "progress bar's 100 % mark use it");
+    }
 
     plan->entries = std::move(head);
     for (PlannedEntry &entry : body) plan->entries.push_back(std::move(entry));
