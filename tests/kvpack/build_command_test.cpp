@@ -149,7 +149,7 @@ TEST(KvpackBuild, WritesTheSameBytesForTheSameInputs)
     WriteFile(second.source / "readme.txt", std::string("Installed read-me.\r\n"));
     fs::create_directories(second.source / "docs" / "empty");
     WriteFile(second.source / "bin" / "data.bin", test_files::Pattern(5000, 3, false));
-    WriteFile(second.source / "bin" / "tool.exe", images::BuildPe(images::PeSpec()));
+    WriteFile(second.source / "bin" / "tool.exe", images::BuildPe(images::PeLayout()));
     WriteFile(second.source / "bin-x.txt", std::string("'-' sorts before '\\'\r\n"));
     WriteFile(second.source / "a.txt", std::string("a\r\n"));
     WriteFile(second.source / "Z.txt", std::string("capital Z sorts before small a\r\n"));

@@ -3,6 +3,10 @@
 // writing leaves an earlier Package as it was.
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "package_fixture.h"
@@ -132,6 +136,18 @@ std::vector<Refusal> Refusals()
                          },
                          {n.name, n.says}});
     }
+    cases.push_back({"a link to a folder that contains it",
+                     [](PackageFixture &f) {
+                         fs::create_directory_symlink(f.source, f.source / "bin" / "loop");
+                         return f.args;
+                     },
+                     {"loop", "contains it"}});
+    cases.push_back({"a named pipe",
+                     [](PackageFixture &f) {
+                         EXPECT_EQ(0, mkfifo((f.source / "pipe").c_str(), 0600));
+                         return f.args;
+                     },
+                     {"pipe", "neither a file nor a folder"}});
     cases.push_back({"names that differ only in case",
                      [](PackageFixture &f) {
                          WriteFile(f.source / "README.TXT", std::string("x"));

@@ -15,7 +15,7 @@ struct VersionResource {
     uint32_t ms, ls;     // dwFileVersionMS, dwFileVersionLS
 };
 
-struct PeSpec {
+struct PeLayout {
     bool pe64 = false;
     bool withResources = true;
     uint32_t versionType = 16;    // RT_VERSION; another type leaves the file without version
@@ -72,25 +72,25 @@ inline std::vector<uint8_t> VersionBlock32(uint32_t ms, uint32_t ls)
     return b;
 }
 
-// A PE image with one .rsrc section whose tree holds the version resource as specified.
-inline std::vector<uint8_t> BuildPe(const PeSpec &spec)
+// A PE image with one .rsrc section whose tree holds the version resource as laid out.
+inline std::vector<uint8_t> BuildPe(const PeLayout &layout)
 {
     const size_t kSectionRva = 0x1000, kRawOffset = 0x200;
     // The resource section: root, type and name directories, a language directory, data
     // entries, then the version blocks.
     std::vector<uint8_t> rsrc;
-    size_t languageCount = spec.languages.size();
+    size_t languageCount = layout.languages.size();
     size_t typeDir = 0, nameDir = 24, languageDir = 48, dataEntries = languageDir + 16 + 8 * languageCount;
     size_t blocks = Align(dataEntries + 16 * languageCount, 8);
     Put16(rsrc, typeDir + 14, 1);
-    Put32(rsrc, typeDir + 16, spec.versionType);
+    Put32(rsrc, typeDir + 16, layout.versionType);
     Put32(rsrc, typeDir + 20, 0x80000000u | (uint32_t)nameDir);
     Put16(rsrc, nameDir + 14, 1);
-    Put32(rsrc, nameDir + 16, spec.nameId);
+    Put32(rsrc, nameDir + 16, layout.nameId);
     Put32(rsrc, nameDir + 20, 0x80000000u | (uint32_t)languageDir);
     Put16(rsrc, languageDir + 14, (uint32_t)languageCount);
     for (size_t i = 0; i < languageCount; i++) {
-        const VersionResource &r = spec.languages[i];
+        const VersionResource &r = layout.languages[i];
         size_t entry = dataEntries + 16 * i, block = blocks + 96 * i;
         Put32(rsrc, languageDir + 16 + 8 * i, r.language);
         Put32(rsrc, languageDir + 20 + 8 * i, (uint32_t)entry);
@@ -108,13 +108,13 @@ inline std::vector<uint8_t> BuildPe(const PeSpec &spec)
     b[0x40] = 'P';
     b[0x41] = 'E';
     size_t coff = 0x44, optional = 0x58;
-    size_t optionalSize = spec.pe64 ? 240 : 224, directories = optional + (spec.pe64 ? 112 : 96);
-    Put16(b, coff, spec.pe64 ? 0x8664 : 0x14C);
+    size_t optionalSize = layout.pe64 ? 240 : 224, directories = optional + (layout.pe64 ? 112 : 96);
+    Put16(b, coff, layout.pe64 ? 0x8664 : 0x14C);
     Put16(b, coff + 2, 1);
     Put16(b, coff + 16, (uint32_t)optionalSize);
-    Put16(b, coff + 18, spec.pe64 ? 0x0022 : 0x0102);
-    Put16(b, optional, spec.pe64 ? 0x20B : 0x10B);
-    if (spec.pe64) {
+    Put16(b, coff + 18, layout.pe64 ? 0x0022 : 0x0102);
+    Put16(b, optional, layout.pe64 ? 0x20B : 0x10B);
+    if (layout.pe64) {
         Put32(b, optional + 24, 0x00400000);
     } else {
         Put32(b, optional + 24, kSectionRva);
@@ -128,7 +128,7 @@ inline std::vector<uint8_t> BuildPe(const PeSpec &spec)
     Put32(b, optional + 60, (uint32_t)kRawOffset);
     Put16(b, optional + 68, 2);
     Put32(b, directories - 4, 16);
-    if (spec.withResources) {
+    if (layout.withResources) {
         Put32(b, directories + 16, (uint32_t)kSectionRva);
         Put32(b, directories + 20, (uint32_t)rsrc.size());
     }

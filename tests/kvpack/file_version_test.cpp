@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using images::BuildNe;
 using images::BuildPe;
-using images::PeSpec;
+using images::PeLayout;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -29,23 +29,23 @@ struct VersionCase {
 
 std::vector<VersionCase> Cases()
 {
-    PeSpec pe64;
+    PeLayout pe64;
     pe64.pe64 = true;
     pe64.languages = {{0, 0x00070008, 0x0009000A}};
-    PeSpec neutralAmongOthers;
+    PeLayout neutralAmongOthers;
     neutralAmongOthers.languages = {{0, 0x00010000, 0}, {0x409, 0x00020000, 0}, {0x412, 0x00030000, 0}};
-    PeSpec englishAmongOthers;
+    PeLayout englishAmongOthers;
     englishAmongOthers.languages = {{0x407, 0x00010000, 0}, {0x409, 0x00020000, 0}, {0x412, 0x00030000, 0}};
-    PeSpec noResources;
+    PeLayout noResources;
     noResources.withResources = false;
-    PeSpec otherType;
+    PeLayout otherType;
     otherType.versionType = 6;
-    PeSpec otherName;
+    PeLayout otherName;
     otherName.nameId = 2;
-    std::vector<uint8_t> notPe = BuildPe(PeSpec());
+    std::vector<uint8_t> notPe = BuildPe(PeLayout());
     notPe[0x41] = 'X';
     return {
-        {"PE32 with version 1.2.3.4", BuildPe(PeSpec()), 0x00010002, 0x00030004},
+        {"PE32 with version 1.2.3.4", BuildPe(PeLayout()), 0x00010002, 0x00030004},
         {"PE32+ with version 7.8.9.10", BuildPe(pe64), 0x00070008, 0x0009000A},
         {"several languages, neutral among them", BuildPe(neutralAmongOthers), 0x00010000, 0},
         {"several languages, US English among them", BuildPe(englishAmongOthers), 0x00020000, 0},
@@ -92,7 +92,7 @@ TEST(KvpackFileVersion, ReadsVersionResourcesAsWindowsDoes)
 // the version or none, never something else.
 TEST(KvpackFileVersion, StaysInsideCutShortFiles)
 {
-    for (const std::vector<uint8_t> &whole : {BuildPe(PeSpec()), BuildNe(0x00030004, 0x00050006)}) {
+    for (const std::vector<uint8_t> &whole : {BuildPe(PeLayout()), BuildNe(0x00030004, 0x00050006)}) {
         FileVersion full = FileVersionOfBytes(whole);
         ASSERT_TRUE(full.Known());
         for (size_t length = 0; length < whole.size(); length++) {
@@ -112,7 +112,7 @@ TEST(KvpackFileVersion, StaysInsideCutShortFiles)
 
 TEST(KvpackFileVersion, IgnoresResourceOffsetsPointingOutsideTheFile)
 {
-    std::vector<uint8_t> image = BuildPe(PeSpec());
+    std::vector<uint8_t> image = BuildPe(PeLayout());
     // The version block's data entry: move its RVA far past the section.
     for (size_t at = 0x200; at + 8 < image.size(); at += 4) {
         uint32_t rva = image[at] | image[at + 1] << 8 | image[at + 2] << 16 | (uint32_t)image[at + 3] << 24;

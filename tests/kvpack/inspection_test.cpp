@@ -1,4 +1,6 @@
 // kvpack list and verify: what they show of a Package, and every kind of damage verify finds.
+#include <string.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,30 @@ TEST(KvpackList, ShowsTheHeaderAndEveryEntry)
         EXPECT_NE(std::string::npos, result.out.find(std::string(" ") + name + "\n")) << name;
     }
     EXPECT_EQ(kExitFailed, Kvpack({"list", inputs.P("setup.ini")}).status);
+}
+
+// The installer's uninstall information: a 270-byte header, then an archive.
+TEST(KvpackList, ReadsUninstallInformationFiles)
+{
+    fs::path file = TestFolder() / "KVU1A.inf";
+    std::vector<uint8_t> header(270, 0);
+    memcpy(header.data(), "KVUI0208", 8);
+    memcpy(header.data() + 9, "Korvane Test", 12);
+    header[269] = 1;
+    WriteFile(file, header);
+    ArchiveWriter *writer = ArchiveWriterCreate(file.u8string().c_str(), 270, 0xFFFFFFFFu);
+    ASSERT_NE(nullptr, writer);
+    ASSERT_EQ(1, ArchiveWriterAddMemory(writer, "[Folder]\r\n", 10, "KVUI"));
+    ASSERT_EQ(1, ArchiveWriterAddMemory(writer, "", 0, "KVFL"));
+    ASSERT_EQ(0, ArchiveWriterClose(writer));
+
+    Result list = Kvpack({"list", file.u8string()});
+    ASSERT_EQ(kExitOk, list.status) << list.err;
+    EXPECT_NE(std::string::npos, list.out.find("uninstall information of \"Korvane Test\", language 1 (English)"))
+        << list.out;
+    EXPECT_NE(std::string::npos, list.out.find("archive at offset 270")) << list.out;
+    Result verify = Kvpack({"verify", file.u8string()});
+    EXPECT_EQ(kExitOk, verify.status) << verify.err;
 }
 
 TEST(KvpackVerify, AcceptsWhatBuildWrote)

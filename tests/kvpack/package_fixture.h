@@ -39,10 +39,10 @@ struct PackageFixture {
         WriteFile(source / "Z.txt", std::string("capital Z sorts before small a\r\n"));
         WriteFile(source / "a.txt", std::string("a\r\n"));
         WriteFile(source / "bin-x.txt", std::string("'-' sorts before '\\'\r\n"));
-        WriteFile(source / "bin" / "tool.exe", images::BuildPe(images::PeSpec()));
+        WriteFile(source / "bin" / "tool.exe", images::BuildPe(images::PeLayout()));
         WriteFile(source / "bin" / "data.bin", test_files::Pattern(5000, 3, false));
         fs::create_directories(source / "docs" / "empty");
-        images::PeSpec shared;
+        images::PeLayout shared;
         shared.languages = {{0x409, 0x00020005, 0x00000001}};
         WriteFile(root / "misc" / "kvshared.dll", images::BuildPe(shared));
         WriteFile(root / "misc" / "notes.txt", std::string("Notes.\r\n"));
