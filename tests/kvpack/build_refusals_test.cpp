@@ -36,6 +36,8 @@ std::vector<std::string> ReplaceInfo(PackageFixture &f, const std::string &from,
 std::vector<Refusal> Refusals()
 {
     std::vector<Refusal> cases = {
+        {"module that does not exist",
+         [](PackageFixture &f) { return f.With("--module", f.P("nowhere.exe")); }, {"nowhere.exe", "cannot be read"}},
         {"module one byte short",
          [](PackageFixture &f) { WriteFile(f.root / "KVinst28.exe", FakeModule(kModuleSize - 1)); return f.args; },
          {"KVinst28.exe", "69631 bytes", "exactly 69632"}},

@@ -71,12 +71,14 @@ bool DescribeInto(const fs::path &path, bool folder, PlannedEntry *entry, Proble
 
 void CheckModule(const BuildOptions &options, BuildPlan *plan, Problems *problems)
 {
-    if (!ReadWhole(options.module, &plan->module)) {
-        problems->Error(Show(options.module), "cannot be read; give the module KVinst28.exe with --module");
-    } else if (plan->module.size() != kModuleSize) {
-        problems->Error(Show(options.module), "is " + std::to_string(plan->module.size()) +
+    std::error_code error;
+    uint64_t size = fs::file_size(options.module, error);
+    if (!error && size != kModuleSize) {
+        problems->Error(Show(options.module), "is " + std::to_string(size) +
                                                   " bytes; the module must be exactly 69632 bytes (the build pads "
                                                   "KVinst28.exe to that size; give that file)");
+    } else if (error || !ReadWhole(options.module, &plan->module)) {
+        problems->Error(Show(options.module), "cannot be read; give the module KVinst28.exe with --module");
     } else if (plan->module[0] != 'M' || plan->module[1] != 'Z') {
         problems->Error(Show(options.module), "does not begin with \"MZ\"; it is not a Windows program");
     }
@@ -148,18 +150,21 @@ void CheckText(const BuildOptions &options, const InstallInfo &info, const char 
     }
 }
 
-InstallInfo CheckInstallInformation(const BuildOptions &options, Problems *problems, int *miscCount)
+// The install information and everything that must agree with it; false when it cannot
+// be read at all (then nothing else is checked against it).
+bool CheckInstallInformation(const BuildOptions &options, InstallInfo *info, Problems *problems, int *miscCount)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(options.info, &bytes)) {
-        problems->Error(Show(options.info), "cannot be read; give the install information file with --info");
-    }
-    InstallInfo info(std::string(bytes.begin(), bytes.end()));
     std::string file = Show(options.info);
-    for (const std::string &repeat : info.Repeated()) {
+    if (!ReadWhole(options.info, &bytes)) {
+        problems->Error(file, "cannot be read; give the install information file with --info");
+        return false;
+    }
+    *info = InstallInfo(std::string(bytes.begin(), bytes.end()));
+    for (const std::string &repeat : info->Repeated()) {
         problems->Warning(file, repeat + " appears more than once; the installer reads only the first");
     }
-    std::string title = info.Read("General", "Title").value_or("");
+    std::string title = info->Read("General", "Title").value_or("");
     if (title.empty()) {
         problems->Error(file, "[General] Title is missing or empty; the installer shows the title in every caption "
                               "and names its uninstall entry after it");
@@ -167,10 +172,10 @@ InstallInfo CheckInstallInformation(const BuildOptions &options, Problems *probl
         problems->Error(file, "[General] Title contains a backslash; the title names a registry key, where a "
                               "backslash would make a subkey");
     }
-    CheckText(options, info, "LicenseInfo", options.license, "--license", "licence text", problems);
-    CheckText(options, info, "PreInfo", options.preinfo, "--preinfo", "information text", problems);
-    *miscCount = CheckMiscFiles(options, info, problems);
-    return info;
+    CheckText(options, *info, "LicenseInfo", options.license, "--license", "licence text", problems);
+    CheckText(options, *info, "PreInfo", options.preinfo, "--preinfo", "information text", problems);
+    *miscCount = CheckMiscFiles(options, *info, problems);
+    return true;
 }
 
 // The entry of a text or the bitmap, whose bytes kvpack stores changed.
@@ -253,7 +258,8 @@ bool PlanBuild(const BuildOptions &options, BuildPlan *plan, Problems *problems)
 
     CheckModule(options, plan, problems);
     int miscCount = 0;
-    InstallInfo info = CheckInstallInformation(options, problems, &miscCount);
+    InstallInfo info("");
+    bool infoRead = CheckInstallInformation(options, &info, problems, &miscCount);
 
     std::vector<PlannedEntry> head(2);
     std::vector<uint8_t> bitmap;
@@ -266,7 +272,7 @@ bool PlanBuild(const BuildOptions &options, BuildPlan *plan, Problems *problems)
     }
     head[0].name = "KVII";
     head[0].file = options.info;
-    DescribeInto(options.info, false, &head[0], problems);
+    if (infoRead) DescribeInto(options.info, false, &head[0], problems);
     struct Text {
         const fs::path &path;
         const char *entry;
