@@ -4,6 +4,7 @@
 #define KORVANE_TESTS_KVPACK_PACKAGE_INPUTS_H
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include <filesystem>
@@ -162,9 +163,25 @@ inline std::vector<std::string> Listing(const fs::path &folder)
     return names;
 }
 
+// Removes the test folders of this process when it ends, unless KV_KEEP_TEST_FILES is set
+// (some tests write tens of megabytes).
+struct FolderCleanup {
+    std::vector<fs::path> folders;
+    ~FolderCleanup()
+    {
+        if (getenv("KV_KEEP_TEST_FILES")) return;
+        std::error_code ignored;
+        for (const fs::path &folder : folders) {
+            fs::remove_all(folder, ignored);
+            fs::remove(folder.parent_path(), ignored);
+        }
+    }
+};
+
 // A fresh folder for one test, named after it.
 inline fs::path TestFolder()
 {
+    static FolderCleanup cleanup;
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char &c : name) {
@@ -173,6 +190,7 @@ inline fs::path TestFolder()
     fs::path folder = fs::u8path(test_files::Folder()) / fs::u8path(name);
     fs::remove_all(folder);
     fs::create_directories(folder);
+    cleanup.folders.push_back(folder);
     return folder;
 }
 
