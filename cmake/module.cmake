@@ -13,6 +13,7 @@ set(KV_WIN32_SOURCES
   config/path_macros.cpp
   config/settings.cpp
   install/file_info.cpp
+  install/services.cpp
   startup/install_mode.cpp
   startup/package_mode.cpp
   startup/run_state.cpp
