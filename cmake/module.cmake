@@ -18,7 +18,13 @@ set(KV_WIN32_SOURCES
   startup/package_mode.cpp
   startup/run_state.cpp
   startup/system_services.cpp
+  ui/finish_page.cpp
+  ui/folder_page.cpp
   ui/main_window.cpp
+  ui/page_common.cpp
+  ui/text_page.cpp
+  ui/welcome_page.cpp
+  ui/wizard_bitmap.cpp
   uninstall/delete_tree.cpp
 )
 
