@@ -17,38 +17,29 @@ static const PageText kFinishTexts[] = {
     {0, 0},
 };
 
-// The two actions: check box, end-install information section, the key whose presence
-// offers the action, and the key (default 1) that lets the user cancel it.
-struct Action {
-    int id;
-    const char *section, *path, *allow;
-};
+// When key path of section is present, checks box id, and shows it with text when the allow
+// key (default 1) lets the user cancel the action. A box that stays hidden stays checked:
+// the action happens without a choice.
+static void OfferAction(HWND page, int id, const char *section, const char *path, const char *allow, MessageId text)
+{
+    if (!SettingsKeyExists(section, path, gEndInstallInfoPath))
+        return;
+    if (SettingsReadBool(section, allow, 1, gEndInstallInfoPath)) {
+        SetDlgItemTextA(page, id, MessageText(text));
+        ShowWindow(GetDlgItem(page, id), SW_SHOW);
+    }
+    CheckDlgButton(page, id, BST_CHECKED);
+}
 
-static const Action kActions[] = {
-    {IDC_RUN_APPLICATION, "Run", "RunAppPath", "AllowCancelRunApp"},
-    {IDC_VIEW_INFORMATION, "Info", "PostInfoPath", "AllowCancelPostInfo"},
-};
-
-// Sets the texts, and checks the box of each action that the end-install information names,
-// showing it with its text when the user may cancel the action. A box that stays hidden
-// stays checked: the action happens without a choice.
 static void OnInitDialog(HWND page)
 {
     InitPage(page, NULL, kFinishTexts);
     SetFormattedText(page, IDC_FINISH_TITLE, kMsgInstallationCompleted, gTitle);
-    char path[kMaxPath];
-    SettingsReadString("Info", "PostInfoPath", "", path, sizeof path, gEndInstallInfoPath);
-    MessageId texts[] = {kMsgRunApplication, _strnicmp(path, "http:", 5) ? kMsgViewInformation : kMsgGoToHomePage};
-    for (int i = 0; i < 2; i++) {
-        const Action *action = &kActions[i];
-        if (!SettingsKeyExists(action->section, action->path, gEndInstallInfoPath))
-            continue;
-        if (SettingsReadBool(action->section, action->allow, 1, gEndInstallInfoPath)) {
-            SetDlgItemTextA(page, action->id, MessageText(texts[i]));
-            ShowWindow(GetDlgItem(page, action->id), SW_SHOW);
-        }
-        CheckDlgButton(page, action->id, BST_CHECKED);
-    }
+    OfferAction(page, IDC_RUN_APPLICATION, "Run", "RunAppPath", "AllowCancelRunApp", kMsgRunApplication);
+    char info[kMaxPath];
+    SettingsReadString("Info", "PostInfoPath", "", info, sizeof info, gEndInstallInfoPath);
+    OfferAction(page, IDC_VIEW_INFORMATION, "Info", "PostInfoPath", "AllowCancelPostInfo",
+                _strnicmp(info, "http:", 5) ? kMsgViewInformation : kMsgGoToHomePage);
     SetForegroundWindow(page);
     MessageBeep(0);
 }

@@ -2,6 +2,7 @@
 // references), the size text, and the page itself driven through its real controls in this
 // process: every check of Install, the folders it creates and records, and how it is left.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <string>
@@ -176,6 +177,34 @@ TEST(SpaceNeeded, IsShownInKBytesRoundedToTheNearest)
 }
 
 namespace {
+
+std::string TreeItemText(HWND tree, HTREEITEM item)
+{
+    char text[kMaxPath] = "";
+    TVITEMA fields = {};
+    fields.mask = TVIF_TEXT;
+    fields.hItem = item;
+    fields.pszText = text;
+    fields.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&fields);
+    return text;
+}
+
+// The child of parent (the tree's first item when null) whose text ends with name, expanding
+// parent first; null when there is none.
+HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::string &name)
+{
+    HTREEITEM item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    if (parent) {
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)parent);
+        item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)parent);
+    }
+    for (; item; item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        std::string text = TreeItemText(tree, item);
+        if (text.size() >= name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0) return item;
+    }
+    return nullptr;
+}
 
 // The module's dialog templates: linked into this program, or else read from the module
 // image the build made.
@@ -506,6 +535,36 @@ TEST_F(FolderPage, FreeSpaceMustBeStrictlyGreaterThanSpaceNeeded)
     ExpectResult(1);
     EXPECT_TRUE(IsFolder("S:\\App"));
     EXPECT_STREQ("S:", gInstallDrive);
+}
+
+TEST_F(FolderPage, BrowseAppendsTheTailOfTheDefaultToThePickedFolder)
+{
+    Set(gProgramFilesDir, "C:\\Program Files");
+    Setting("DefInstallFolder", "{ProgramFiles}\\Acme\\App");
+    CreateDirectoryA("C:\\Tools", NULL);
+    Start();
+    ASSERT_TRUE(gui::Press(Page(), IDC_BROWSE));
+    HWND browser = nullptr;
+    ASSERT_TRUE(gui::WaitFor([&] { return (browser = OwnedBox()) != nullptr; }));
+    EXPECT_NE(std::string::npos, gui::MessageBoxText(browser).find("Select install folder."));
+    HWND tree = FindWindowExA(browser, NULL, WC_TREEVIEWA, NULL);
+    ASSERT_NE(nullptr, tree);
+    HTREEITEM item = TreeChild(tree, nullptr, "Desktop");
+    for (const char *name : {"My Computer", "(C:)", "Tools"}) {
+        item = TreeChild(tree, item, name);
+        ASSERT_NE(nullptr, item) << name;
+    }
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    ASSERT_TRUE(gui::Press(browser, IDOK));
+    ASSERT_TRUE(gui::WaitGone(browser));
+    EXPECT_TRUE(gui::WaitFor([&] { return Text(IDC_FOLDER_EDIT) == "C:\\Tools\\Acme\\App"; }, 5000))
+        << Text(IDC_FOLDER_EDIT);
+
+    // A picked folder is not a typed one: it is created without a question.
+    ASSERT_TRUE(gui::Press(Page(), IDC_INSTALL));
+    ExpectResult(1);
+    EXPECT_STREQ("C:\\Tools\\Acme\\App", gInstallDir);
+    EXPECT_TRUE(IsFolder("C:\\Tools\\Acme\\App"));
 }
 
 TEST_F(FolderPage, CancelAsksFirstAndPrevGoesBackWithoutAsking)
