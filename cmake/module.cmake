@@ -23,6 +23,7 @@ set(KV_WIN32_SOURCES
   ui/main_window.cpp
   ui/page_common.cpp
   ui/progress_bar.cpp
+  ui/progress_page.cpp
   ui/text_page.cpp
   ui/welcome_page.cpp
   ui/wizard_bitmap.cpp
