@@ -18,9 +18,12 @@ set(KV_WIN32_SOURCES
   startup/package_mode.cpp
   startup/run_state.cpp
   startup/system_services.cpp
+  ui/delete_dialog.cpp
+  ui/file_description.cpp
   ui/finish_page.cpp
   ui/folder_page.cpp
   ui/main_window.cpp
+  ui/overwrite_dialog.cpp
   ui/page_common.cpp
   ui/progress_bar.cpp
   ui/progress_page.cpp
