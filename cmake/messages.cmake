@@ -3,12 +3,19 @@
 set(KV_MESSAGES_TEXT ${PROJECT_SOURCE_DIR}/ui/messages.txt)
 set(KV_MESSAGES_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
 set(KV_MESSAGES_HEADER ${KV_MESSAGES_INCLUDE_DIR}/ui/message_texts.h)
+set(KV_MESSAGES_BLOB ${KV_MESSAGES_INCLUDE_DIR}/ui/message_blob.h)
 
 add_custom_command(
   OUTPUT ${KV_MESSAGES_HEADER}
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/gen-messages ${KV_MESSAGES_TEXT} ${KV_MESSAGES_HEADER}
   DEPENDS ${KV_MESSAGES_TEXT} ${PROJECT_SOURCE_DIR}/scripts/gen-messages
   COMMENT "Generating ui/message_texts.h from ui/messages.txt"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${KV_MESSAGES_BLOB}
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/pack-messages ${KV_MESSAGES_HEADER} ${KV_MESSAGES_BLOB}
+  DEPENDS ${KV_MESSAGES_HEADER} ${PROJECT_SOURCE_DIR}/scripts/pack-messages
+  COMMENT "Packing the message texts"
   VERBATIM)
 
 # The generated header is listed as a source so that the target that compiles the table
@@ -17,8 +24,9 @@ add_custom_command(
 set(KV_MESSAGE_SOURCES
   ${PROJECT_SOURCE_DIR}/ui/message_table.cpp
   ${KV_MESSAGES_HEADER}
+  ${KV_MESSAGES_BLOB}
 )
 set_source_files_properties(${PROJECT_SOURCE_DIR}/ui/message_table.cpp PROPERTIES
   INCLUDE_DIRECTORIES ${KV_MESSAGES_INCLUDE_DIR}
   COMPILE_OPTIONS -malign-data=abi
-  OBJECT_DEPENDS ${KV_MESSAGES_HEADER})
+  OBJECT_DEPENDS "${KV_MESSAGES_HEADER};${KV_MESSAGES_BLOB}")
