@@ -30,8 +30,8 @@
 #define IDC_FOLDER_GROUP 1007     // folder page: the group box; progress page: the install folder
 #define IDC_BITMAP_FRAME 1008
 #define IDC_STAMP 1009
-#define IDC_YES 1010
-#define IDC_NO 1011
+#define IDC_ANSWER_YES 1010
+#define IDC_ANSWER_NO 1011
 #define IDC_ABORT 1012            // progress page and overwrite confirmation
 #define IDC_NO_MORE_QUERY 1013
 #define IDC_EXISTS_IN_FOLDER 1014

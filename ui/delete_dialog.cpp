@@ -26,8 +26,8 @@ static INT_PTR OnInitDialog(HWND dialog)
     static const PageText kTexts[] = {
         {IDC_DELETE_QUESTION, kMsgDeleteAboveFile},
         {IDC_NO_MORE_QUERY, kMsgNoMoreQuery},
-        {IDC_YES, kMsgYes},
-        {IDC_NO, kMsgNo},
+        {IDC_ANSWER_YES, kMsgYes},
+        {IDC_ANSWER_NO, kMsgNo},
         {0, 0},
     };
     // A file that has vanished is shown without version, size 0 and the earliest time.
@@ -48,7 +48,7 @@ static INT_PTR OnInitDialog(HWND dialog)
     SetPageTexts(dialog, kTexts);
     SetDlgItemTextA(dialog, IDC_UNINSTALL_ABORT, MessageAbortLabel(kAbortUninstallSide));
     // Posted, so that the dialog manager's own focus setting comes first.
-    FocusControl(dialog, IDC_NO);
+    FocusControl(dialog, IDC_ANSWER_NO);
     MessageBeep(MB_ICONQUESTION);
     return TRUE;
 }
@@ -65,10 +65,10 @@ static void Answer(HWND dialog, int result)
 static void OnCommand(HWND dialog, int id)
 {
     switch (id) {
-    case IDC_YES:
+    case IDC_ANSWER_YES:
         Answer(dialog, 1);
         break;
-    case IDC_NO:
+    case IDC_ANSWER_NO:
         Answer(dialog, 0);
         break;
     case IDC_UNINSTALL_ABORT:

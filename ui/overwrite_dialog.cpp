@@ -40,8 +40,8 @@ static INT_PTR OnInitDialog(HWND dialog)
     static const PageText kTexts[] = {
         {IDC_REPLACE_QUESTION, kMsgReplaceAboveFile},
         {IDC_NO_MORE_QUERY, kMsgNoMoreQuery},
-        {IDC_YES, kMsgYes},
-        {IDC_NO, kMsgNo},
+        {IDC_ANSWER_YES, kMsgYes},
+        {IDC_ANSWER_NO, kMsgNo},
         {0, 0},
     };
     static char text[kMaxPath + 80];
@@ -56,7 +56,7 @@ static INT_PTR OnInitDialog(HWND dialog)
     SetDlgItemTextA(dialog, IDC_ABORT, MessageAbortLabel(kAbortInstallSide));
     // Posted, so that the dialog manager's own focus setting comes first; No then becomes
     // the default button and Enter keeps the existing file.
-    if (NewFileIsOlder()) FocusControl(dialog, IDC_NO);
+    if (NewFileIsOlder()) FocusControl(dialog, IDC_ANSWER_NO);
     MessageBeep(MB_ICONQUESTION);
     return TRUE;
 }
@@ -72,10 +72,10 @@ static void Answer(HWND dialog, int result)
 static void OnCommand(HWND dialog, int id)
 {
     switch (id) {
-    case IDC_YES:
+    case IDC_ANSWER_YES:
         Answer(dialog, 1);
         break;
-    case IDC_NO:
+    case IDC_ANSWER_NO:
         Answer(dialog, 0);
         break;
     case IDC_ABORT:

@@ -121,7 +121,7 @@ HWND OwnedDialog(HWND owner)
 BOOL CALLBACK AnswerNo(HWND window, LPARAM)
 {
     PostMessageA(window, WM_COMMAND, IDNO, 0);
-    PostMessageA(window, WM_COMMAND, IDC_NO, 0);
+    PostMessageA(window, WM_COMMAND, IDC_ANSWER_NO, 0);
     return TRUE;
 }
 
@@ -262,10 +262,10 @@ TEST_F(ConfirmDialogsTest, OverwriteQuestionDescribesBothFiles)
         EXPECT_EQ("Replace above file with following?", gui::ControlText(dialog, IDC_REPLACE_QUESTION));
         EXPECT_EQ(c.newText, gui::ControlText(dialog, IDC_NEW_FILE));
         EXPECT_EQ("No more query.", gui::ControlText(dialog, IDC_NO_MORE_QUERY));
-        EXPECT_EQ("Yes", gui::ControlText(dialog, IDC_YES));
-        EXPECT_EQ("No", gui::ControlText(dialog, IDC_NO));
+        EXPECT_EQ("Yes", gui::ControlText(dialog, IDC_ANSWER_YES));
+        EXPECT_EQ("No", gui::ControlText(dialog, IDC_ANSWER_NO));
         EXPECT_EQ("Abort", gui::ControlText(dialog, IDC_ABORT));
-        ASSERT_TRUE(gui::Press(dialog, IDC_NO));
+        ASSERT_TRUE(gui::Press(dialog, IDC_ANSWER_NO));
         EXPECT_EQ(0, question.Result());
     }
 }
@@ -334,7 +334,7 @@ TEST_P(OverwriteDefaultTest, EnterGivesTheDefaultAnswer)
     HWND dialog = question.Dialog();
     ASSERT_NE(nullptr, dialog);
     // The default answer's button looks like the default; keeping also takes the focus.
-    HWND answer = GetDlgItem(dialog, c.enterAnswer ? IDC_YES : IDC_NO);
+    HWND answer = GetDlgItem(dialog, c.enterAnswer ? IDC_ANSWER_YES : IDC_ANSWER_NO);
     if (!c.enterAnswer) EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(dialog) == answer; }));
     EXPECT_TRUE(gui::WaitFor([&] { return (GetWindowLongA(answer, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }));
     question.PressEnter();
@@ -347,12 +347,12 @@ TEST_F(ConfirmDialogsTest, NoMoreQuerySetsTheAnswerForAllOfItsKindOnly)
     struct {
         int kind, clicks, button, result, source, misc;
     } cases[] = {
-        {0, 1, IDC_YES, 1, 1, 0},
-        {0, 1, IDC_NO, 0, -1, 0},
-        {1, 1, IDC_YES, 1, 0, 1},
-        {1, 1, IDC_NO, 0, 0, -1},
-        {0, 0, IDC_YES, 1, 0, 0},
-        {1, 2, IDC_NO, 0, 0, 0},  // ticked, then unticked: this question only
+        {0, 1, IDC_ANSWER_YES, 1, 1, 0},
+        {0, 1, IDC_ANSWER_NO, 0, -1, 0},
+        {1, 1, IDC_ANSWER_YES, 1, 0, 1},
+        {1, 1, IDC_ANSWER_NO, 0, 0, -1},
+        {0, 0, IDC_ANSWER_YES, 1, 0, 0},
+        {1, 2, IDC_ANSWER_NO, 0, 0, 0},  // ticked, then unticked: this question only
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", clicks " << c.clicks << ", button " << c.button);
@@ -410,7 +410,7 @@ TEST_F(ConfirmDialogsTest, KoreanLabelsTheAbortButtonOfEachSide)
         wsprintfA(folder, MessageText(kMsgFileAlreadyExistsInFolder), "C:\\App");
         EXPECT_EQ(folder, gui::ControlText(question.Dialog(), IDC_EXISTS_IN_FOLDER));
         EXPECT_EQ(MessageText(kMsgNoMoreQuery), gui::ControlText(question.Dialog(), IDC_NO_MORE_QUERY));
-        ASSERT_TRUE(gui::Press(question.Dialog(), IDC_NO));
+        ASSERT_TRUE(gui::Press(question.Dialog(), IDC_ANSWER_NO));
         question.Result();
     }
     MakeFile("C:\\shared.dll", 3, LocalTime(2001, 1, 1, 0, 0));
@@ -419,7 +419,7 @@ TEST_F(ConfirmDialogsTest, KoreanLabelsTheAbortButtonOfEachSide)
     EXPECT_EQ(MessageAbortLabel(kAbortUninstallSide), gui::ControlText(question.Dialog(), IDC_UNINSTALL_ABORT));
     EXPECT_NE(gui::ControlText(question.Dialog(), IDC_UNINSTALL_ABORT), MessageAbortLabel(kAbortInstallSide));
     EXPECT_EQ(MessageText(kMsgFileMayBeInUse), gui::ControlText(question.Dialog(), IDC_DELETE_VARIANT));
-    ASSERT_TRUE(gui::Press(question.Dialog(), IDC_NO));
+    ASSERT_TRUE(gui::Press(question.Dialog(), IDC_ANSWER_NO));
     question.Result();
 }
 
@@ -452,11 +452,11 @@ TEST_F(ConfirmDialogsTest, DeleteQuestionDescribesTheFileOnDiskInBothVariants)
         EXPECT_EQ(c.fileText, gui::ControlText(dialog, IDC_DELETE_FILE));
         EXPECT_EQ("Delete above file?", gui::ControlText(dialog, IDC_DELETE_QUESTION));
         EXPECT_EQ("No more query.", gui::ControlText(dialog, IDC_NO_MORE_QUERY));
-        EXPECT_EQ("Yes", gui::ControlText(dialog, IDC_YES));
-        EXPECT_EQ("No", gui::ControlText(dialog, IDC_NO));
+        EXPECT_EQ("Yes", gui::ControlText(dialog, IDC_ANSWER_YES));
+        EXPECT_EQ("No", gui::ControlText(dialog, IDC_ANSWER_NO));
         EXPECT_EQ("Abort", gui::ControlText(dialog, IDC_UNINSTALL_ABORT));
         // No has the focus: Enter keeps the file.
-        EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(dialog) == GetDlgItem(dialog, IDC_NO); }));
+        EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(dialog) == GetDlgItem(dialog, IDC_ANSWER_NO); }));
         question.PressEnter();
         EXPECT_EQ(0, question.Result());
     }
@@ -493,7 +493,7 @@ TEST_F(ConfirmDialogsTest, DeleteQuestionShortensALongFolderToFitItsLine)
     GetTextExtentPoint32A(dc, wider.c_str(), (int)wider.size(), &size);
     EXPECT_GE(size.cx, rect.right - rect.left - 10);
     ReleaseDC(line, dc);
-    ASSERT_TRUE(gui::Press(dialog, IDC_NO));
+    ASSERT_TRUE(gui::Press(dialog, IDC_ANSWER_NO));
     question.Result();
 }
 
@@ -503,12 +503,12 @@ TEST_F(ConfirmDialogsTest, NoMoreQuerySetsTheAnswerForAllOfItsDeleteVariantOnly)
     struct {
         int variant, clicks, button, result, shared, foreign;
     } cases[] = {
-        {0, 1, IDC_YES, 1, 1, 0},
-        {0, 1, IDC_NO, 0, -1, 0},
-        {1, 1, IDC_YES, 1, 0, 1},
-        {1, 1, IDC_NO, 0, 0, -1},
-        {1, 0, IDC_YES, 1, 0, 0},
-        {0, 2, IDC_NO, 0, 0, 0},  // ticked, then unticked: this question only
+        {0, 1, IDC_ANSWER_YES, 1, 1, 0},
+        {0, 1, IDC_ANSWER_NO, 0, -1, 0},
+        {1, 1, IDC_ANSWER_YES, 1, 0, 1},
+        {1, 1, IDC_ANSWER_NO, 0, 0, -1},
+        {1, 0, IDC_ANSWER_YES, 1, 0, 0},
+        {0, 2, IDC_ANSWER_NO, 0, 0, 0},  // ticked, then unticked: this question only
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", clicks " << c.clicks << ", button " << c.button);
