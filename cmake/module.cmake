@@ -13,6 +13,8 @@ set(KV_WIN32_SOURCES
   config/path_macros.cpp
   config/settings.cpp
   install/file_info.cpp
+  install/install_worker.cpp
+  install/registration.cpp
   install/services.cpp
   startup/install_mode.cpp
   startup/package_mode.cpp
@@ -73,6 +75,7 @@ foreach(icon program uninstall phase_mark)
     VERBATIM)
   list(APPEND KV_ICONS ${ico})
 endforeach()
+add_custom_target(module_icons DEPENDS ${KV_ICONS})
 set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/module.rc PROPERTIES
   OBJECT_DEPENDS "${KV_ICONS};${PROJECT_SOURCE_DIR}/resources/resource_ids.h;${PROJECT_SOURCE_DIR}/resources/module.manifest")
 
@@ -94,6 +97,9 @@ target_link_libraries(kv_module PRIVATE kv_module_lib ${KV_MODULE_SYSTEM_LIBRARI
 target_link_options(kv_module PRIVATE
   -nostdlib -nostartfiles -s
   -Wl,--gc-sections
+  # A fixed image base needs no relocation table (about 2.5 KB): the module gives up address
+  # space layout randomisation for its size. Windows before Vista ignored it anyway.
+  -Wl,--disable-dynamicbase -Wl,--disable-reloc-section
   -Wl,-e,_ModuleEntry@0
   -Wl,--subsystem,windows:4.0
   -Wl,--major-os-version,4 -Wl,--minor-os-version,0

@@ -151,7 +151,7 @@ static void OnPageResult(HWND window, WPARAM code, LPARAM result)
             next = CreateTextPage(1);
             break;
         }
-        /* fall through: no licence */
+        [[fallthrough]];  // no licence text
     case UM_LICENSE_RESULT:
         if (gInfoText) {
             gBackNavigation = 0;
@@ -159,7 +159,7 @@ static void OnPageResult(HWND window, WPARAM code, LPARAM result)
             break;
         }
         result = 1;
-        /* fall through: no information */
+        [[fallthrough]];  // no information text
     case UM_INFO_RESULT:
         next = result == 2 ? CreateTextPage(1) : CreateFolderPage();
         break;
