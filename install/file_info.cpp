@@ -14,3 +14,10 @@ int DescribeExistingFile(FileInfo *info)
     GetFileVersion(info->path, &info->versionHigh, &info->versionLow);
     return 1;
 }
+
+int CompareVersions(DWORD newHigh, DWORD newLow, DWORD oldHigh, DWORD oldLow)
+{
+    if (newHigh == 0xFFFFFFFF || newLow == 0xFFFFFFFF || oldHigh == 0xFFFFFFFF || oldLow == 0xFFFFFFFF) return 0;
+    if (newHigh != oldHigh) return newHigh > oldHigh ? 1 : -1;
+    return newLow == oldLow ? 0 : newLow > oldLow ? 1 : -1;
+}

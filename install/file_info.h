@@ -17,4 +17,9 @@ struct FileInfo {
 // Fills info for info->path: 1 when a file or folder of that name exists, else 0.
 int DescribeExistingFile(FileInfo *info);
 
+// The sign of a new version against an old one (high halves first, then low halves), or 0
+// when either has no version (0xFFFFFFFF). The halves are compared as unsigned numbers, so
+// that a part of 32768 or more still counts as higher than a smaller one.
+int CompareVersions(DWORD newHigh, DWORD newLow, DWORD oldHigh, DWORD oldLow);
+
 #endif

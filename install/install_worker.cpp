@@ -35,14 +35,6 @@ static void CreateRecordedFolders(const char *path)
     }
 }
 
-// Sign of new minus existing version; 0 when either has no version.
-static int CompareVersions(DWORD newHigh, DWORD newLow, DWORD oldHigh, DWORD oldLow)
-{
-    if (newHigh == 0xFFFFFFFF || newLow == 0xFFFFFFFF || oldHigh == 0xFFFFFFFF || oldLow == 0xFFFFFFFF) return 0;
-    long difference = newHigh != oldHigh ? (long)(newHigh - oldHigh) : (long)(newLow - oldLow);
-    return difference > 0 ? 1 : difference < 0 ? -1 : 0;
-}
-
 // The packaged file is newer: a higher version, or the same and a later time.
 static int IsNewer(const EntryInfo *entry, const FileInfo *existing)
 {

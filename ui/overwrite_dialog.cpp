@@ -14,7 +14,6 @@ int gOverwriteMiscAnswer;
 
 static const int kQuestionIconX = 15;
 static const int kQuestionIconY = 15;
-static const DWORD kNoVersion = 0xFFFFFFFF;
 
 // The question on screen; the install worker asks one at a time.
 static int gKind;
@@ -22,16 +21,11 @@ static const EntryInfo *gNewFile;
 static const FileInfo *gExisting;
 
 // Whether the packaged file is older than the existing one: by version when both have one,
-// then by time. Versions are compared as unsigned numbers, so that a build of 32768 or more
-// still counts as higher than a smaller one.
+// then by time.
 static int NewFileIsOlder(void)
 {
-    DWORD newHigh = gNewFile->versionMS, newLow = gNewFile->versionLS;
-    DWORD oldHigh = gExisting->versionHigh, oldLow = gExisting->versionLow;
-    if (newHigh != kNoVersion && newLow != kNoVersion && oldHigh != kNoVersion && oldLow != kNoVersion) {
-        if (newHigh != oldHigh) return newHigh < oldHigh;
-        if (newLow != oldLow) return newLow < oldLow;
-    }
+    int versions = CompareVersions(gNewFile->versionMS, gNewFile->versionLS, gExisting->versionHigh, gExisting->versionLow);
+    if (versions) return versions < 0;
     return CompareFileTime((const FILETIME *)&gNewFile->lastWriteTime, &gExisting->time) < 0;
 }
 
