@@ -1,12 +1,13 @@
 # zlib for the Win32 tree, built from Debian's zlib source for size: no gzip layer, no default
-# allocator (callers pass one over the process heap), tables computed at run time.
+# allocator (callers pass one over the process heap), tables computed at run time, and a
+# minimal Adler-32 (raw deflate streams, the only ones used, carry none).
 set(KV_ZLIB_SOURCE /var/cache/korvane/zlib CACHE PATH "zlib source folder (made by scripts/setup)")
 if(NOT EXISTS ${KV_ZLIB_SOURCE}/zlib.h)
   message(FATAL_ERROR "zlib source not found in ${KV_ZLIB_SOURCE}; run scripts/setup")
 endif()
 
 add_library(kv_zlib OBJECT
-  ${KV_ZLIB_SOURCE}/adler32.c
+  ${PROJECT_SOURCE_DIR}/archive/zlib_adler32.c
   ${KV_ZLIB_SOURCE}/crc32.c
   ${KV_ZLIB_SOURCE}/deflate.c
   ${KV_ZLIB_SOURCE}/inffast.c
