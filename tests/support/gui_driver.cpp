@@ -31,8 +31,11 @@ std::string ControlText(HWND dialog, int id)
 namespace {
 
 struct Search {
-    DWORD processId;
+    DWORD processId;            // 0: any process
+    std::string className;
     std::string captionPart;
+    bool visibleOnly;
+    int controlId;              // 0: any window; otherwise the window must have this control
     HWND found;
 };
 
@@ -43,12 +46,24 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &owner);
     char className[64];
     GetClassNameA(window, className, sizeof className);
-    if (owner == search->processId && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0 &&
+    if ((search->processId == 0 || owner == search->processId) && (!search->visibleOnly || IsWindowVisible(window)) &&
+        lstrcmpA(className, search->className.c_str()) == 0 &&
+        (search->controlId == 0 || GetDlgItem(window, search->controlId) != NULL) &&
         Text(window).find(search->captionPart) != std::string::npos) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
+}
+
+HWND FindBy(Search search, DWORD timeoutMs)
+{
+    WaitFor([&] {
+        search.found = NULL;
+        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&search));
+        return search.found != NULL;
+    }, timeoutMs);
+    return search.found;
 }
 
 BOOL CALLBACK CollectStatics(HWND child, LPARAM parameter)
@@ -65,12 +80,25 @@ BOOL CALLBACK CollectStatics(HWND child, LPARAM parameter)
 
 HWND FindDialog(DWORD processId, const std::string &captionPart, DWORD timeoutMs)
 {
-    Search search = {processId, captionPart, NULL};
-    WaitFor([&] {
-        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&search));
-        return search.found != NULL;
-    }, timeoutMs);
-    return search.found;
+    return FindBy({processId, "#32770", captionPart, true, 0, NULL}, timeoutMs);
+}
+
+HWND FindTopLevel(DWORD processId, const std::string &className, const std::string &captionPart, DWORD timeoutMs,
+                  bool visibleOnly)
+{
+    return FindBy({processId, className, captionPart, visibleOnly, 0, NULL}, timeoutMs);
+}
+
+HWND FindDialogWithControl(DWORD processId, int id, const std::string &captionPart, DWORD timeoutMs)
+{
+    return FindBy({processId, "#32770", captionPart, true, id, NULL}, timeoutMs);
+}
+
+DWORD ProcessOf(HWND window)
+{
+    DWORD process = 0;
+    if (window) GetWindowThreadProcessId(window, &process);
+    return process;
 }
 
 std::string MessageBoxText(HWND box)
@@ -88,6 +116,67 @@ bool Press(HWND dialog, int id)
     HWND button = GetDlgItem(dialog, id);
     if (!button || !IsWindowEnabled(button)) return false;
     return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != 0;
+}
+
+bool Click(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button)) return false;
+    return PostMessageA(button, BM_CLICK, 0, 0) != 0;
+}
+
+bool ControlEnabled(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control && IsWindowEnabled(control);
+}
+
+bool ControlVisible(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control && IsWindowVisible(control);
+}
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(window, NULL);
+    if (!thread || !GetGUIThreadInfo(thread, &info)) return NULL;
+    return info.hwndFocus;
+}
+
+int FocusedControlId(HWND window)
+{
+    HWND focus = FocusOf(window);
+    return focus ? GetDlgCtrlID(focus) : 0;
+}
+
+bool WaitForFocus(HWND dialog, int id, DWORD timeoutMs)
+{
+    return WaitFor([&] {
+        HWND focus = FocusOf(dialog);
+        return focus && focus == GetDlgItem(dialog, id);
+    }, timeoutMs);
+}
+
+bool PressKey(HWND window, UINT vk)
+{
+    UINT scan = MapVirtualKeyA(vk, 0);
+    LPARAM down = 1 | (LPARAM)scan << 16;
+    LPARAM up = down | (LPARAM)1 << 30 | (LPARAM)1 << 31;
+    return PostMessageA(window, WM_KEYDOWN, vk, down) && PostMessageA(window, WM_KEYUP, vk, up);
+}
+
+bool PostSysCommand(HWND window, WPARAM command)
+{
+    return PostMessageA(window, WM_SYSCOMMAND, command, 0) != 0;
+}
+
+bool WaitForExit(HANDLE process, DWORD *exitCode, DWORD timeoutMs)
+{
+    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) return false;
+    return GetExitCodeProcess(process, exitCode) != 0;
 }
 
 bool WaitGone(HWND window, DWORD timeoutMs)

@@ -17,6 +17,20 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 10000);
 // contains captionPart (any caption when empty); null when none appears in time.
 HWND FindDialog(DWORD processId, const std::string &captionPart = "", DWORD timeoutMs = 10000);
 
+// The first top-level window of class className (for example "#32770" for pages and message
+// boxes, "KVBG" for the main window) whose caption contains captionPart, belonging to
+// processId, or to any process when processId is 0; with visibleOnly, hidden windows are
+// passed over. Null when none appears in time.
+HWND FindTopLevel(DWORD processId, const std::string &className, const std::string &captionPart = "",
+                  DWORD timeoutMs = 10000, bool visibleOnly = true);
+
+// The first visible dialog of processId (any process when 0) that has a control id and whose
+// caption contains captionPart: a wizard page is told apart by a control only it has.
+HWND FindDialogWithControl(DWORD processId, int id, const std::string &captionPart = "", DWORD timeoutMs = 10000);
+
+// The process that owns window (0 when the window is gone).
+DWORD ProcessOf(HWND window);
+
 // The text of a window, or of a dialog's control.
 std::string Text(HWND window);
 std::string ControlText(HWND dialog, int id);
@@ -30,6 +44,31 @@ bool Press(HWND dialog, int id);
 // Presses button id of the next message box of process and returns the box's message
 // (empty when no box appeared in time).
 std::string Answer(DWORD processId, int id, DWORD timeoutMs = 10000);
+
+// Clicks the dialog's button id as a person would (BM_CLICK, posted); false when the button
+// is missing, hidden or disabled.
+bool Click(HWND dialog, int id);
+
+// Whether the dialog's control id exists and is enabled, or visible.
+bool ControlEnabled(HWND dialog, int id);
+bool ControlVisible(HWND dialog, int id);
+
+// The window that has the keyboard focus in the thread of window (null when none), and the
+// control id of that window (0 when none).
+HWND FocusOf(HWND window);
+int FocusedControlId(HWND window);
+
+// Waits until the focus in the thread of dialog is on its control id.
+bool WaitForFocus(HWND dialog, int id, DWORD timeoutMs = 10000);
+
+// Posts a key press (WM_KEYDOWN, then WM_KEYUP) of virtual key vk to window.
+bool PressKey(HWND window, UINT vk);
+
+// Sends the system command (SC_CLOSE, SC_RESTORE, ...) to window without waiting.
+bool PostSysCommand(HWND window, WPARAM command);
+
+// Waits until process ends; its exit code in *exitCode. False when it still runs after timeoutMs.
+bool WaitForExit(HANDLE process, DWORD *exitCode, DWORD timeoutMs = 10000);
 
 // Waits until window no longer exists.
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
