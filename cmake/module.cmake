@@ -14,8 +14,10 @@ set(KV_WIN32_SOURCES
   config/settings.cpp
   install/file_info.cpp
   install/install_worker.cpp
+  install/post_install.cpp
   install/registration.cpp
   install/services.cpp
+  startup/after_restart_modes.cpp
   startup/install_mode.cpp
   startup/package_mode.cpp
   startup/run_state.cpp

@@ -221,8 +221,7 @@ static DWORD WINAPI InstallWorker(LPVOID)
     return 0;
 }
 
-// Creates a thread suspended and resumes it at once; the handle goes to *handle before it runs.
-static HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle)
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle)
 {
     DWORD id;
     *handle = CreateThread(NULL, 0, routine, NULL, CREATE_SUSPENDED, &id);

@@ -26,7 +26,10 @@ extern "C" void WINAPI ModuleEntry(void)
     gInstance = GetModuleHandleA(NULL);
     const char *arguments = Arguments();
     int code;
-    if (arguments[0] == '-' && arguments[1] == 'I') code = RunInstallMode(arguments + 2);
+    const char *argument = arguments + (arguments[0] ? 1 : 0) + (arguments[1] ? 1 : 0);
+    if (arguments[0] == '-' && arguments[1] == 'I') code = RunInstallMode(argument);
+    else if (arguments[0] == '-' && arguments[1] == 'i') code = RunRegistrationMode(argument);
+    else if (arguments[0] == '~' && arguments[1] == 'i') code = RunFinishMode(argument);
     else code = RunPackageMode();
     ExitProcess((UINT)code);
 }

@@ -58,9 +58,10 @@ static void CleanUpWorkFiles(void)
     if (gWorkFolder[0] && IsAbsolutePath(gWorkFolder) && FolderExists(gWorkFolder)) DeleteTree(gWorkFolder);
 }
 
-// The installation caption, "Installation of %s" with the title, cut at 259 characters.
-static void MakeInstallCaption(void)
+void ReadInstallCaption(const char *file)
 {
+    SettingsReadString(kGeneral, "Title", "", gTitle, kMaxPath, file);
+    gLanguage = SettingsReadInt(kGeneral, "Language", 0, file);
     static char caption[680];
     wsprintfA(caption, MessageText(kMsgInstallationOf), gTitle);
     lstrcpynA(gCaption, caption, kMaxPath);
@@ -130,9 +131,7 @@ int RunInstallMode(const char *packagePath)
     message = kMsgPackageCorrupted;
     if (!OpenPackage()) goto failed;
 
-    SettingsReadString(kGeneral, "Title", "", gTitle, kMaxPath, gInstallInfoPath);
-    gLanguage = SettingsReadInt(kGeneral, "Language", 0, gInstallInfoPath);
-    MakeInstallCaption();
+    ReadInstallCaption(gInstallInfoPath);
     SettingsReadString("Window", "WizardStamp", "", gWizardStamp, kMaxPath, gInstallInfoPath);
 
     if (HWND running = FindWindowA("KVBG", gCaption)) {

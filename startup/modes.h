@@ -8,6 +8,16 @@ int RunPackageMode(void);
 // "-I" + package path: the wizard.
 int RunInstallMode(const char *packagePath);
 
+// "-i" + end-install information: registers what waited for the restart, then starts finish mode.
+int RunRegistrationMode(const char *endInstallInfo);
+
+// "~i" + end-install information: the finish page and its actions after a restart.
+int RunFinishMode(const char *endInstallInfo);
+
+// Reads Title and Language from the settings file and makes the installation caption,
+// "Installation of %s" in that language, cut at 259 characters.
+void ReadInstallCaption(const char *file);
+
 // Shows a message box without owner, with the current caption; the message table's text in
 // the current language.
 void ShowStartupMessage(int message, unsigned icon);
