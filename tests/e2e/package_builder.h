@@ -100,12 +100,13 @@ inline bool FlipByte(const std::string &path, uint32_t offset)
     return win32_test_files::Write(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// The offset of the first occurrence of part in the file, or -1.
-inline long long FindInFile(const std::string &path, const std::string &part)
+// The offset of the first occurrence of part in the file's archive (after the module image),
+// or -1.
+inline long long FindInArchive(const std::string &path, const std::string &part)
 {
     std::vector<char> bytes = win32_test_files::Read(path);
     std::string text(bytes.begin(), bytes.end());
-    size_t at = text.find(part);
+    size_t at = text.find(part, kModuleSize);
     return at == std::string::npos ? -1 : (long long)at;
 }
 
