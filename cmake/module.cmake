@@ -31,6 +31,7 @@ set(KV_WIN32_SOURCES
   ui/page_common.cpp
   ui/progress_bar.cpp
   ui/progress_page.cpp
+  ui/question_dialog.cpp
   ui/text_page.cpp
   ui/welcome_page.cpp
   ui/wizard_bitmap.cpp

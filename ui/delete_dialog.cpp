@@ -9,13 +9,11 @@
 #include "ui/message_table.h"
 #include "ui/page_common.h"
 #include "ui/pages.h"
+#include "ui/question_dialog.h"
 #include "ui/progress_bar.h"
 
 int gDeleteSharedAnswer;
 int gDeleteForeignAnswer;
-
-static const int kQuestionIconX = 15;
-static const int kQuestionIconY = 15;
 
 // The question on screen; the uninstall worker asks one at a time.
 static int gVariant;
@@ -53,60 +51,11 @@ static INT_PTR OnInitDialog(HWND dialog)
     return TRUE;
 }
 
-// Yes (result 1) or No (result 0); a checked "No more query." answers the variant's later
-// questions alike. The state changes only here, so Abort leaves it as it was.
-static void Answer(HWND dialog, int result)
-{
-    if (IsDlgButtonChecked(dialog, IDC_NO_MORE_QUERY) == BST_CHECKED)
-        *(gVariant ? &gDeleteForeignAnswer : &gDeleteSharedAnswer) = result ? 1 : -1;
-    EndDialog(dialog, result);
-}
-
-static void OnCommand(HWND dialog, int id)
-{
-    switch (id) {
-    case IDC_ANSWER_YES:
-        Answer(dialog, 1);
-        break;
-    case IDC_ANSWER_NO:
-        Answer(dialog, 0);
-        break;
-    case IDC_UNINSTALL_ABORT:
-        if (PageMessage(dialog, kMsgAbortUninstallationQuestion, NULL, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-            IDYES) {
-            gAbortUninstall = 1;
-            EndDialog(dialog, 0);
-        }
-        break;
-    }
-}
-
-static void OnPaint(HWND dialog)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(dialog, &paint);
-    DrawIcon(dc, kQuestionIconX, kQuestionIconY, LoadIconA(NULL, IDI_QUESTION));
-    EndPaint(dialog, &paint);
-}
-
-static INT_PTR CALLBACK DeleteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam));
-        return TRUE;
-    case WM_PAINT:
-        OnPaint(dialog);
-        return TRUE;
-    }
-    return FALSE;
-}
-
 int ConfirmDelete(int variant, const char *path)
 {
     gVariant = variant;
     gPath = path;
-    return (int)DialogBoxParamA(gInstance, MAKEINTRESOURCEA(IDD_DELETE), gCurrentPage, DeleteDialogProc, 0);
+    const Question question = {IDD_DELETE, OnInitDialog, variant ? &gDeleteForeignAnswer : &gDeleteSharedAnswer,
+                               IDC_UNINSTALL_ABORT, kMsgAbortUninstallationQuestion, &gAbortUninstall};
+    return AskQuestion(&question);
 }

@@ -8,15 +8,12 @@
 #include "ui/message_table.h"
 #include "ui/page_common.h"
 #include "ui/pages.h"
+#include "ui/question_dialog.h"
 
 int gOverwriteSourceAnswer;
 int gOverwriteMiscAnswer;
 
-static const int kQuestionIconX = 15;
-static const int kQuestionIconY = 15;
-
 // The question on screen; the install worker asks one at a time.
-static int gKind;
 static const EntryInfo *gNewFile;
 static const FileInfo *gExisting;
 
@@ -55,59 +52,11 @@ static INT_PTR OnInitDialog(HWND dialog)
     return TRUE;
 }
 
-// Yes (result 1) or No (result 0); a checked "No more query." answers the kind's later questions alike.
-static void Answer(HWND dialog, int result)
-{
-    if (IsDlgButtonChecked(dialog, IDC_NO_MORE_QUERY) == BST_CHECKED)
-        *(gKind ? &gOverwriteMiscAnswer : &gOverwriteSourceAnswer) = result ? 1 : -1;
-    EndDialog(dialog, result);
-}
-
-static void OnCommand(HWND dialog, int id)
-{
-    switch (id) {
-    case IDC_ANSWER_YES:
-        Answer(dialog, 1);
-        break;
-    case IDC_ANSWER_NO:
-        Answer(dialog, 0);
-        break;
-    case IDC_ABORT:
-        if (AskAbortInstallation(dialog)) {
-            gAbortInstall = 1;
-            EndDialog(dialog, 0);
-        }
-        break;
-    }
-}
-
-static void OnPaint(HWND dialog)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(dialog, &paint);
-    DrawIcon(dc, kQuestionIconX, kQuestionIconY, LoadIconA(NULL, IDI_QUESTION));
-    EndPaint(dialog, &paint);
-}
-
-static INT_PTR CALLBACK OverwriteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam));
-        return TRUE;
-    case WM_PAINT:
-        OnPaint(dialog);
-        return TRUE;
-    }
-    return FALSE;
-}
-
 int ConfirmOverwrite(int kind, const EntryInfo *newFile, const FileInfo *existing)
 {
-    gKind = kind;
     gNewFile = newFile;
     gExisting = existing;
-    return (int)DialogBoxParamA(gInstance, MAKEINTRESOURCEA(IDD_OVERWRITE), gCurrentPage, OverwriteDialogProc, 0);
+    const Question question = {IDD_OVERWRITE, OnInitDialog, kind ? &gOverwriteMiscAnswer : &gOverwriteSourceAnswer,
+                               IDC_ABORT, kMsgAbortInstallationQuestion, &gAbortInstall};
+    return AskQuestion(&question);
 }
