@@ -17,9 +17,20 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
 
 std::string Text(HWND window)
 {
+    // WM_GETTEXT rather than GetWindowText: for a window of another process GetWindowText
+    // answers the caption the system keeps, which an edit control's text is not.
     char text[4096];
-    int length = GetWindowTextA(window, text, sizeof text);
-    return std::string(text, length > 0 ? length : 0);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) {
+        int own = GetWindowTextA(window, text, sizeof text);
+        return std::string(text, own > 0 ? own : 0);
+    }
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                             &length))
+        length = 0;
+    return std::string(text, length < sizeof text ? length : 0);
 }
 
 std::string ControlText(HWND dialog, int id)
