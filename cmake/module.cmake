@@ -13,10 +13,13 @@ set(KV_WIN32_SOURCES
   config/path_macros.cpp
   config/settings.cpp
   install/file_info.cpp
+  install/ini_items.cpp
   install/install_worker.cpp
   install/post_install.cpp
   install/registration.cpp
+  install/registry_items.cpp
   install/services.cpp
+  install/shortcuts.cpp
   startup/after_restart_modes.cpp
   startup/install_mode.cpp
   startup/package_mode.cpp
