@@ -142,13 +142,17 @@ TEST_F(RegistryItems, RecordsOnlyTheOutermostNewKeyOfEachItem)
         "0,0,1,Software\\KvOld,Name,1,b",                    // every level exists: nothing
         "0,0,1,Software\\KvOld\\Child,Name,1,c",
         "0,1,0,KvPermanentClass\\Sub,Name,1,d",              // permanent: no records at all
+        "0,0,3,.DEFAULT\\Software\\KvUsers,Name,1,e",
     });
     EXPECT_EQ(1, InstallRegistryItems());
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\KvNew\\Level2\\Other"));
     EXPECT_EQ(Sz("d"), ReadValue(HKEY_CLASSES_ROOT, "KvPermanentClass\\Sub", "Name").bytes);
-    EXPECT_EQ(Texts({"2,SOFTWARE\\KvNew", "2,SOFTWARE\\KvNew\\Level2\\Other", "1,Software\\KvOld\\Child"}),
+    EXPECT_EQ(Sz("e"), ReadValue(HKEY_USERS, ".DEFAULT\\Software\\KvUsers", "Name").bytes);
+    EXPECT_EQ(Texts({"2,SOFTWARE\\KvNew", "2,SOFTWARE\\KvNew\\Level2\\Other", "1,Software\\KvOld\\Child",
+                     "3,.DEFAULT\\Software\\KvUsers"}),
               Records("RegistrySubKey"));
-    EXPECT_EQ(Texts({"2,SOFTWARE\\KvNew\\Level2\\Level3,Name", "1,Software\\KvOld,Name", "1,Software\\KvOld\\Child,Name"}),
+    EXPECT_EQ(Texts({"2,SOFTWARE\\KvNew\\Level2\\Level3,Name", "1,Software\\KvOld,Name", "1,Software\\KvOld\\Child,Name",
+                     "3,.DEFAULT\\Software\\KvUsers,Name"}),
               Records("RegistryValue"));
 }
 
