@@ -19,6 +19,7 @@ set(KV_WIN32_SOURCES
   install/registration.cpp
   install/registry_items.cpp
   install/services.cpp
+  install/uninstall_registration.cpp
   install/shortcuts.cpp
   startup/after_restart_modes.cpp
   startup/install_mode.cpp
