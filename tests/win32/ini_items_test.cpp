@@ -11,23 +11,12 @@
 #include "config/path_macros.h"
 #include "install/ini_items.h"
 #include "startup/run_state.h"
+#include "support/record_lists.h"
 #include "support/win32_test_files.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-std::vector<std::string> Records(const std::string &section)
-{
-    std::vector<std::string> items;
-    int count = GetPrivateProfileIntA(section.c_str(), (section + "Count").c_str(), 0, gInstallRecordPath);
-    for (int i = 1; i <= count; i++) {
-        char value[1024] = "";
-        GetPrivateProfileStringA(section.c_str(), std::to_string(i).c_str(), "", value, sizeof value, gInstallRecordPath);
-        items.push_back(value);
-    }
-    return items;
-}
 
 // The key's value, or "<missing>".
 std::string Key(const char *file, const char *section, const char *key)

@@ -12,6 +12,7 @@
 #include "config/path_macros.h"
 #include "install/shortcuts.h"
 #include "startup/run_state.h"
+#include "support/record_lists.h"
 #include "support/win32_test_files.h"
 
 namespace {
@@ -50,19 +51,6 @@ Link LoadLink(const std::string &path)
     }
     shell->Release();
     return link;
-}
-
-// Every item of one list of the InstallRecord, in order.
-std::vector<std::string> Records(const std::string &section)
-{
-    std::vector<std::string> items;
-    int count = GetPrivateProfileIntA(section.c_str(), (section + "Count").c_str(), 0, gInstallRecordPath);
-    for (int i = 1; i <= count; i++) {
-        char value[1024] = "";
-        GetPrivateProfileStringA(section.c_str(), std::to_string(i).c_str(), "", value, sizeof value, gInstallRecordPath);
-        items.push_back(value);
-    }
-    return items;
 }
 
 using Texts = std::vector<std::string>;
