@@ -87,7 +87,33 @@ BOOL CALLBACK CollectStatics(HWND child, LPARAM parameter)
     return TRUE;
 }
 
+struct OwnedSearch {
+    HWND owner, found;
+};
+
+BOOL CALLBACK VisitOwned(HWND window, LPARAM parameter)
+{
+    OwnedSearch *search = reinterpret_cast<OwnedSearch *>(parameter);
+    char className[16];
+    GetClassNameA(window, className, sizeof className);
+    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
+
+HWND OwnedDialog(HWND owner, DWORD timeoutMs)
+{
+    OwnedSearch search = {owner, NULL};
+    WaitFor([&] {
+        EnumWindows(VisitOwned, reinterpret_cast<LPARAM>(&search));
+        return search.found != NULL;
+    }, timeoutMs);
+    return search.found;
+}
 
 HWND FindDialog(DWORD processId, const std::string &captionPart, DWORD timeoutMs)
 {

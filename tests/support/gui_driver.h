@@ -31,6 +31,10 @@ HWND FindDialogWithControl(DWORD processId, int id, const std::string &captionPa
 // The process that owns window (0 when the window is gone).
 DWORD ProcessOf(HWND window);
 
+// The visible dialog or message box that owner owns, or null when none appears within
+// timeoutMs (0: look once).
+HWND OwnedDialog(HWND owner, DWORD timeoutMs = 10000);
+
 // The text of a window, or of a dialog's control.
 std::string Text(HWND window);
 std::string ControlText(HWND dialog, int id);

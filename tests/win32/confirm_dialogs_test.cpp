@@ -91,33 +91,6 @@ std::string Grouped(size_t n)
     return grouped;
 }
 
-struct OwnedSearch {
-    HWND owner, found;
-};
-
-BOOL CALLBACK FindOwned(HWND window, LPARAM parameter)
-{
-    OwnedSearch *search = reinterpret_cast<OwnedSearch *>(parameter);
-    char className[16];
-    GetClassNameA(window, className, sizeof className);
-    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog (or message box) owned by owner, or null when none appears in time.
-HWND OwnedDialog(HWND owner)
-{
-    OwnedSearch search = {owner, NULL};
-    gui::WaitFor([&] {
-        EnumWindows(FindOwned, reinterpret_cast<LPARAM>(&search));
-        return search.found != NULL;
-    });
-    return search.found;
-}
-
 BOOL CALLBACK AnswerNo(HWND window, LPARAM)
 {
     PostMessageA(window, WM_COMMAND, IDNO, 0);
@@ -183,6 +156,32 @@ private:
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// Abort asks first: No (the focused answer) keeps the question open and the flag clear; Yes
+// ends it with 0 and sets only its own side's abort flag.
+void ExpectAbortAsksFirst(AskedQuestion &question, int abortId, const char *text, volatile int *flag,
+                          volatile int *otherFlag)
+{
+    HWND dialog = question.Dialog();
+    ASSERT_TRUE(gui::Press(dialog, abortId));
+    HWND box = gui::OwnedDialog(dialog);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(kCaption, gui::Text(box));
+    EXPECT_EQ(text, gui::MessageBoxText(box));
+    EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(box) == GetDlgItem(box, IDNO); }));
+    ASSERT_TRUE(gui::Press(box, IDNO));
+    ASSERT_TRUE(gui::WaitGone(box));
+    EXPECT_TRUE(question.Running());
+    EXPECT_EQ(0, *flag);
+
+    ASSERT_TRUE(gui::Press(dialog, abortId));
+    box = gui::OwnedDialog(dialog);
+    ASSERT_NE(nullptr, box);
+    ASSERT_TRUE(gui::Press(box, IDYES));
+    EXPECT_EQ(0, question.Result());
+    EXPECT_EQ(1, *flag);
+    EXPECT_EQ(0, *otherFlag);
+}
 
 class ConfirmDialogsTest : public ::testing::Test {
 protected:
@@ -378,24 +377,8 @@ TEST_F(ConfirmDialogsTest, OverwriteAbortAsksAndOnlyYesAbortsTheInstallation)
     ASSERT_NE(nullptr, dialog);
     question.ClickNoMoreQuery();
 
-    ASSERT_TRUE(gui::Press(dialog, IDC_ABORT));
-    HWND box = OwnedDialog(dialog);
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ(kCaption, gui::Text(box));
-    EXPECT_EQ("Installation is not yet completed.\n\nAbort installation?", gui::MessageBoxText(box));
-    EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(box) == GetDlgItem(box, IDNO); }));
-    ASSERT_TRUE(gui::Press(box, IDNO));
-    ASSERT_TRUE(gui::WaitGone(box));
-    EXPECT_TRUE(question.Running());
-    EXPECT_EQ(0, gAbortInstall);
-
-    ASSERT_TRUE(gui::Press(dialog, IDC_ABORT));
-    box = OwnedDialog(dialog);
-    ASSERT_NE(nullptr, box);
-    ASSERT_TRUE(gui::Press(box, IDYES));
-    EXPECT_EQ(0, question.Result());
-    EXPECT_EQ(1, gAbortInstall);
-    EXPECT_EQ(0, gAbortUninstall);
+    ExpectAbortAsksFirst(question, IDC_ABORT, "Installation is not yet completed.\n\nAbort installation?",
+                         &gAbortInstall, &gAbortUninstall);
     EXPECT_EQ(0, gOverwriteSourceAnswer);
 }
 
@@ -536,22 +519,7 @@ TEST_F(ConfirmDialogsTest, DeleteAbortAsksAndOnlyYesAbortsTheUninstallation)
     ASSERT_NE(nullptr, dialog);
     question.ClickNoMoreQuery();
 
-    ASSERT_TRUE(gui::Press(dialog, IDC_UNINSTALL_ABORT));
-    HWND box = OwnedDialog(dialog);
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ("Uninstallation is not yet completed.\n\nAbort uninstallation?", gui::MessageBoxText(box));
-    EXPECT_TRUE(gui::WaitFor([&] { return FocusOf(box) == GetDlgItem(box, IDNO); }));
-    ASSERT_TRUE(gui::Press(box, IDNO));
-    ASSERT_TRUE(gui::WaitGone(box));
-    EXPECT_TRUE(question.Running());
-    EXPECT_EQ(0, gAbortUninstall);
-
-    ASSERT_TRUE(gui::Press(dialog, IDC_UNINSTALL_ABORT));
-    box = OwnedDialog(dialog);
-    ASSERT_NE(nullptr, box);
-    ASSERT_TRUE(gui::Press(box, IDYES));
-    EXPECT_EQ(0, question.Result());
-    EXPECT_EQ(1, gAbortUninstall);
-    EXPECT_EQ(0, gAbortInstall);
+    ExpectAbortAsksFirst(question, IDC_UNINSTALL_ABORT, "Uninstallation is not yet completed.\n\nAbort uninstallation?",
+                         &gAbortUninstall, &gAbortInstall);
     EXPECT_EQ(0, gDeleteForeignAnswer);
 }

@@ -311,23 +311,8 @@ protected:
         SendMessageA(Control(IDC_FOLDER_EDIT), EM_REPLACESEL, TRUE, (LPARAM)folder);
     }
 
-    static BOOL CALLBACK FindOwnedBox(HWND window, LPARAM parameter)
-    {
-        HWND *search = (HWND *)parameter;  // the owner, then the box found
-        char name[16];
-        GetClassNameA(window, name, sizeof name);
-        if (GetWindow(window, GW_OWNER) != search[0] || !IsWindowVisible(window) || lstrcmpA(name, "#32770")) return TRUE;
-        search[1] = window;
-        return FALSE;
-    }
-
     // A visible message box owned by the page, or null.
-    HWND OwnedBox()
-    {
-        HWND search[2] = {page_, nullptr};
-        EnumWindows(FindOwnedBox, (LPARAM)search);
-        return search[1];
-    }
+    HWND OwnedBox() { return gui::OwnedDialog(page_, 0); }
 
     // Presses button of the next message box of the page and returns the box's message.
     std::string Answer(int button)

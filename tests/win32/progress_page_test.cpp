@@ -74,35 +74,6 @@ HINSTANCE ModuleResources()
     return module;
 }
 
-struct OwnedSearch {
-    HWND owner, found;
-};
-
-BOOL CALLBACK FindOwned(HWND window, LPARAM parameter)
-{
-    OwnedSearch *search = reinterpret_cast<OwnedSearch *>(parameter);
-    char className[16];
-    GetClassNameA(window, className, sizeof className);
-    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog (or message box) owned by owner, or null when none appears in time.
-HWND OwnedDialog(HWND owner, DWORD timeoutMs = 10000)
-{
-    OwnedSearch search = {owner, NULL};
-    gui::WaitFor(
-        [&] {
-            EnumWindows(FindOwned, reinterpret_cast<LPARAM>(&search));
-            return search.found != NULL;
-        },
-        timeoutMs);
-    return search.found;
-}
-
 class ProgressPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -373,7 +344,7 @@ TEST_F(ProgressPageTest, AWorkerThatCannotStartIsAFailedCopy)
     EXPECT_EQ(1, gAbortInstall);
     // Nothing runs any more: Abort does not ask.
     SendMessageA(page_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(nullptr, OwnedDialog(page_, 300));
+    EXPECT_EQ(nullptr, gui::OwnedDialog(page_, 300));
 }
 
 TEST_F(ProgressPageTest, AbortBeforeTheWorkerStartsOrAfterItEndedDoesNothing)
@@ -389,7 +360,7 @@ TEST_F(ProgressPageTest, AbortBeforeTheWorkerStartsOrAfterItEndedDoesNothing)
     auto expectNoQuestion = [&] {
         HWND box = NULL;
         std::thread watcher([&] {
-            box = OwnedDialog(page_, 400);
+            box = gui::OwnedDialog(page_, 400);
             if (box) gui::Press(box, IDNO);
         });
         PumpFor(600);
@@ -433,7 +404,7 @@ TEST_F(ProgressPageTest, AbortAsksWithTheWorkerSuspendedAndOnlyYesAborts)
         std::atomic<bool> done{false};
     };
     auto answer = [&](int button, Observed *seen) {
-        HWND box = OwnedDialog(page_);
+        HWND box = gui::OwnedDialog(page_);
         if (!box) {
             seen->done = true;
             return;
