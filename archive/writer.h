@@ -26,7 +26,7 @@ struct ArchiveWriter {
     uint32_t crc;               // of the open entry's data so far
     uint32_t dateTime, versionMS, versionLS;
     uint8_t nameLength;
-    uint32_t pendingOutput;     // compressed bytes in output not yet written
+    uint32_t pendingOutput;     // bytes waiting in output to be written
     uint8_t *output;            // kBlockSize bytes
     z_stream stream;
 };
