@@ -113,12 +113,28 @@ target_link_options(kv_module PRIVATE
   -Wl,-Map=${CMAKE_BINARY_DIR}/KVinst28.map
 )
 
+# The unpacker, built on its own: it runs before the image's code and data are in place.
+add_library(kv_unpacker OBJECT startup/image_unpacker.c)
+target_compile_options(kv_unpacker PRIVATE
+  -Oz -Wall -Wextra -ffreestanding -fno-builtin -fno-tree-loop-distribute-patterns
+  -fno-asynchronous-unwind-tables -fno-stack-protector -fno-ident)
+
+# KVinst28.packed.exe: the linked image with its code and data packed.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/KVinst28.packed.exe
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/pack-module
+          $<TARGET_FILE:kv_module> $<TARGET_OBJECTS:kv_unpacker>
+          ${CMAKE_OBJCOPY} ${CMAKE_NM} ${CMAKE_BINARY_DIR}/KVinst28.packed.exe
+  DEPENDS kv_module kv_unpacker $<TARGET_OBJECTS:kv_unpacker> ${PROJECT_SOURCE_DIR}/scripts/pack-module
+  VERBATIM)
+
 # KVinst28.exe: the size check, the ledger, and the padding to exactly the module size.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/KVinst28.exe
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/module-size
           $<TARGET_FILE:kv_module> ${CMAKE_BINARY_DIR}/KVinst28.map
+          ${CMAKE_BINARY_DIR}/KVinst28.packed.exe
           ${CMAKE_BINARY_DIR}/KVinst28.exe ${KV_MODULE_SIZE} ${PROJECT_SOURCE_DIR}
-  DEPENDS kv_module ${PROJECT_SOURCE_DIR}/scripts/module-size
+  DEPENDS ${CMAKE_BINARY_DIR}/KVinst28.packed.exe ${PROJECT_SOURCE_DIR}/scripts/module-size
   VERBATIM)
 add_custom_target(module ALL DEPENDS ${CMAKE_BINARY_DIR}/KVinst28.exe)
