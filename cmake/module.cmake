@@ -30,6 +30,7 @@ set(KV_WIN32_SOURCES
   ui/file_description.cpp
   ui/finish_page.cpp
   ui/folder_page.cpp
+  ui/install_end.cpp
   ui/main_window.cpp
   ui/overwrite_dialog.cpp
   ui/page_common.cpp

@@ -82,3 +82,10 @@ int Launch(const char *program, const char *arguments, int wait)
     CloseHandle(process.hThread);
     return 1;
 }
+
+void StartDetachedThread(LPTHREAD_START_ROUTINE routine)
+{
+    DWORD id;
+    HANDLE thread = CreateThread(NULL, 0, routine, NULL, 0, &id);
+    if (thread) CloseHandle(thread);
+}

@@ -1,5 +1,6 @@
 // Small system services shared by the run modes and the engines: platform and privilege
-// tests, restarting Windows, work-file names, whole reads and writes, launching programs.
+// tests, restarting Windows, work-file names, whole reads and writes, launching programs
+// and threads.
 #ifndef KORVANE_STARTUP_SYSTEM_SERVICES_H
 #define KORVANE_STARTUP_SYSTEM_SERVICES_H
 
@@ -27,5 +28,9 @@ int WriteWhole(HANDLE file, const void *buffer, DWORD count);
 // when it exists; a program path that names no existing file is left to the search path by
 // its file name. Waits for the end when wait is set. 1 when the process was created.
 int Launch(const char *program, const char *arguments, int wait);
+
+// Starts a thread running routine and lets it go (its handle is closed at once): the threads
+// that end by posting their completion to a window.
+void StartDetachedThread(LPTHREAD_START_ROUTINE routine);
 
 #endif

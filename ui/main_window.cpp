@@ -5,6 +5,7 @@
 #include "config/text.h"
 #include "resources/resource_ids.h"
 #include "startup/run_state.h"
+#include "ui/install_end.h"
 #include "ui/notifications.h"
 #include "ui/pages.h"
 
@@ -175,6 +176,18 @@ static void OnPageResult(HWND window, WPARAM code, LPARAM result)
     gCurrentPage = next;
 }
 
+// The copy ended: an aborted or failed copy is rolled back, a successful one goes on with the
+// later phases.
+static void OnCopyDone(void)
+{
+    if (!gAbortInstall) {
+        RunLaterPhases();
+        return;
+    }
+    SetDlgItemTextA(gCurrentPage, IDC_CURRENT_ITEM, "");
+    EnableWindow(GetDlgItem(gCurrentPage, IDC_ABORT), FALSE);
+}
+
 static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -222,6 +235,19 @@ static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam,
         case UM_INFO_RESULT:
         case UM_PAGE_RESULT:
             OnPageResult(window, wParam, lParam);
+            break;
+        case UM_COPY_DONE:
+            OnCopyDone();
+            break;
+        case UM_POST_INSTALL_DONE:
+            EndInstallation(window);
+            break;
+        case UM_ROLLBACK_DONE:
+            if (gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_CLOSE_PROGRESS, 0);
+            [[fallthrough]];
+        case UM_FINISH_DONE:
+            gCurrentPage = NULL;
+            DestroyWindow(window);
             break;
         case UM_ACTIVATE_PAGE:
             BringPageForward();

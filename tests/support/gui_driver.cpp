@@ -221,13 +221,22 @@ bool WaitGone(HWND window, DWORD timeoutMs)
     return WaitFor([&] { return !IsWindow(window); }, timeoutMs);
 }
 
-std::string Answer(DWORD processId, int id, DWORD timeoutMs)
+static std::string AnswerBox(HWND box, int id)
 {
-    HWND box = FindDialog(processId, "", timeoutMs);
     if (!box) return std::string();
     std::string text = MessageBoxText(box);
     if (!Press(box, id) || !WaitGone(box)) return "(could not press " + std::to_string(id) + ") " + text;
     return text;
+}
+
+std::string Answer(DWORD processId, int id, DWORD timeoutMs)
+{
+    return AnswerBox(FindDialog(processId, "", timeoutMs), id);
+}
+
+std::string AnswerOwned(HWND owner, int id, DWORD timeoutMs)
+{
+    return AnswerBox(OwnedDialog(owner, timeoutMs), id);
 }
 
 }  // namespace gui

@@ -49,6 +49,10 @@ bool Press(HWND dialog, int id);
 // (empty when no box appeared in time).
 std::string Answer(DWORD processId, int id, DWORD timeoutMs = 10000);
 
+// The same for the next message box that owner owns: while pages or dialogs of the process
+// are open, the owner tells the box apart from them.
+std::string AnswerOwned(HWND owner, int id, DWORD timeoutMs = 10000);
+
 // Clicks the dialog's button id as a person would (BM_CLICK, posted); false when the button
 // is missing, hidden or disabled.
 bool Click(HWND dialog, int id);
