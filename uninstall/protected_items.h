@@ -1,0 +1,26 @@
+// Folders and registry keys that no removal touches, whatever the uninstall record names:
+// the record lies in the install folder, where anyone may change it.
+#ifndef KORVANE_UNINSTALL_PROTECTED_ITEMS_H
+#define KORVANE_UNINSTALL_PROTECTED_ITEMS_H
+
+// 1 when folder must not be removed, swept or deleted as a tree:
+// - a path that is not absolute or cannot be made full, or a device path (\\?\..., \\.\...);
+// - a drive root or a share (\\server\share);
+// - a path reached through a junction, symbolic link or other reparse point, at any level;
+// - a folder that is, or contains, one of the system's own folders: the Windows and system
+//   folders, program files and common files, TEMP, the user-profile folders (USERPROFILE,
+//   ALLUSERSPROFILE, PUBLIC, and so the folder that holds the profiles) and the shell folders
+//   Desktop, Start Menu, Programs, Startup, SendTo and Quick Launch.
+// Paths are compared in their full short (8.3) form ignoring case, so that "." and ".."
+// parts, short names and letter case name the same folder. The shell folders, program files,
+// common files and TEMP are the path macro values (gDesktopDir and the rest), which the mode
+// finds at its start (FindSpecialFolders); the Windows, system and TEMP folders and the
+// profile folders are also asked of the system here, so they are protected in any mode.
+int IsProtectedFolder(const char *folder);
+
+// 1 when the registry subkey, below any root, must not be deleted: a blank subkey (the root
+// itself), the Uninstall, RunOnce or SharedDLLs key, or a key that contains one of them.
+// Blanks and backslashes at either end do not count; letter case does not matter.
+int IsProtectedKey(const char *subkey);
+
+#endif
