@@ -58,7 +58,7 @@ static void Sweep(const char *folder)
 
 void SweepFolder(const char *folder)
 {
-    if (FolderExists(folder) && !IsProtectedFolder(folder)) Sweep(folder);
+    if (FolderExists(folder) && !IsProtectedFolder(folder) && !IsReachedThroughLink(folder)) Sweep(folder);
 }
 
 void RecordFolder(const char *folder)

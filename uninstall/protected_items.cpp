@@ -63,11 +63,13 @@ static int Canonical(const char *path, char *out)
     return 1;
 }
 
-// 1 when a level of full, below its drive or share, is a reparse point (a junction or link).
-static int ReachedThroughLink(char *full)
+int IsReachedThroughLink(const char *folder)
 {
+    char full[kMaxPath];
+    DWORD length = GetFullPathNameA(folder, kMaxPath, full, NULL);
+    if (!length || length >= kMaxPath) return 1;
     size_t root = strlen(DrivePart(full));
-    for (size_t cut = strlen(full); cut > root; cut--) {
+    for (size_t cut = length; cut > root; cut--) {
         if (full[cut] != '\0' && full[cut] != '\\') continue;
         char kept = full[cut];
         full[cut] = '\0';
@@ -104,9 +106,11 @@ static int Covers(const char *folder, const char *candidate)
 int IsProtectedFolder(const char *folder)
 {
     char candidate[kMaxPath], system[kMaxPath];
-    if (!IsAbsolutePath(folder) || !Canonical(folder, candidate)) return 1;
+    // C:name is relative to the drive's current folder, which the removal itself changes.
+    const char *text = folder + strspn(folder, " \t");
+    if (!IsAbsolutePath(text) || (text[1] == ':' && text[2] != '\\') || !Canonical(text, candidate)) return 1;
     if (candidate[0] == '\\' && candidate[1] == '\\' && (candidate[2] == '?' || candidate[2] == '.')) return 1;
-    if (!*FileNamePart(candidate) || ReachedThroughLink(candidate)) return 1;
+    if (!*FileNamePart(candidate)) return 1;
     for (const char *macroFolder : kMacroFolders) {
         if (Covers(macroFolder, candidate)) return 1;
     }

@@ -4,9 +4,9 @@
 #define KORVANE_UNINSTALL_PROTECTED_ITEMS_H
 
 // 1 when folder must not be removed, swept or deleted as a tree:
-// - a path that is not absolute or cannot be made full, or a device path (\\?\..., \\.\...);
+// - a path that is not absolute (C:name included) or cannot be made full, or a device path
+//   (\\?\..., \\.\...);
 // - a drive root or a share (\\server\share);
-// - a path reached through a junction, symbolic link or other reparse point, at any level;
 // - a folder that is, or contains, one of the system's own folders: the Windows and system
 //   folders, program files and common files, TEMP, the user-profile folders (USERPROFILE,
 //   ALLUSERSPROFILE, PUBLIC, and so the folder that holds the profiles) and the shell folders
@@ -17,6 +17,12 @@
 // finds at its start (FindSpecialFolders); the Windows, system and TEMP folders and the
 // profile folders are also asked of the system here, so they are protected in any mode.
 int IsProtectedFolder(const char *folder);
+
+// 1 when folder, or a folder it lies in (below its drive or share), is a junction, symbolic
+// link or other reparse point, or when folder cannot be made full: what is found there may lie
+// anywhere, so it is not swept. Removing such a folder when empty touches only the link or the
+// empty folder.
+int IsReachedThroughLink(const char *folder);
 
 // 1 when the registry subkey, below any root, must not be deleted: a blank subkey (the root
 // itself), the Uninstall, RunOnce or SharedDLLs key, or a key that contains one of them.

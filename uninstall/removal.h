@@ -60,7 +60,8 @@ int RemoveFolder(const char *folder);
 // "not installed by install program" question (ConfirmDelete variant 1). A file chosen for
 // deletion that cannot be deleted is deleted at the restart. Then each folder is removed; one
 // that stays while gRestartNeeded is set is recorded (RecordFolder) for after the restart.
-// Junctions and symbolic links are never entered; a protected folder is not swept at all.
+// Junctions and symbolic links are never entered; a protected folder, or one reached through a
+// link (IsReachedThroughLink), is not swept at all.
 void SweepFolder(const char *folder);
 
 // Records folder for removal after the restart in the product's Uninstall key: as the string
