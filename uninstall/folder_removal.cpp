@@ -61,14 +61,21 @@ void SweepFolder(const char *folder)
     if (FolderExists(folder) && !IsProtectedFolder(folder) && !IsReachedThroughLink(folder)) Sweep(folder);
 }
 
-void RecordFolder(const char *folder)
+// Opens the product's Uninstall key for reading and writing, created when create is set: 1, or
+// 0 when it does not open or gTitle is blank.
+static int OpenProductKey(HKEY *key, int create)
 {
     char path[520];
+    if (!ProductUninstallKey(path)) return 0;
+    REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    return (create ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL, 0, access, NULL, key, NULL)
+                   : RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, key)) == ERROR_SUCCESS;
+}
+
+void RecordFolder(const char *folder)
+{
     HKEY key;
-    if (!ProductUninstallKey(path) ||
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS) {
-        return;
-    }
+    if (!OpenProductKey(&key, 1)) return;
     char name[16];
     wsprintfA(name, "%ld", ++gRecordedFolders);
     RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)folder, lstrlenA(folder) + 1);
@@ -78,13 +85,9 @@ void RecordFolder(const char *folder)
 
 void ClearFolderRecord(void)
 {
-    char path[520];
     HKEY key;
     gRecordedFolders = 0;
-    if (!ProductUninstallKey(path) ||
-        RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-        return;
-    }
+    if (!OpenProductKey(&key, 0)) return;
     DWORD count, size = sizeof count;
     if (RegQueryValueExA(key, kFolderCountName, NULL, NULL, (BYTE *)&count, &size) == ERROR_SUCCESS) {
         // Up to the first missing value: a damaged count cannot keep the worker here.

@@ -135,7 +135,8 @@ static int DeleteThroughWininit(const char *path)
     char wininit[kMaxPath], line[kMaxPath + 8];
     lstrcpynA(wininit, JoinPath(gWindowsDir, "WININIT.INI"), kMaxPath);
     lstrcpyA(line, "***=");
-    if (!GetShortPathNameA(path, line + 4, kMaxPath)) lstrcpynA(line + 4, path, kMaxPath);
+    DWORD length = GetShortPathNameA(path, line + 4, kMaxPath);
+    if (!length || length >= kMaxPath) lstrcpynA(line + 4, path, kMaxPath);
     SettingsWriteString(kRename, kMark, line + 4, wininit);
     SettingsFlush(wininit);
     int done = 0;
@@ -143,7 +144,7 @@ static int DeleteThroughWininit(const char *path)
     if (file != INVALID_HANDLE_VALUE) {
         DWORD size;
         char *text = ReadWholeFile(file, kMaxWorkFileSize, &size);
-        size_t length = strlen(line);
+        length = lstrlenA(line);
         // The whole line, not a longer path that begins the same.
         for (char *at = text; !done && at && (at = strstr(at, line)) != NULL; at++) {
             char after = at[length];
@@ -320,7 +321,7 @@ int RemoveIniKeyItem(const char *item)
 {
     if (IsBlank(item)) return 0;
     char file[kMaxPath];
-    NextField(file, item);
+    Trim(NextField(file, item));
     const char *section = NextField(NULL, NULL);
     const char *key = NextField(NULL, NULL);
     int winIni = IsBlank(file);
