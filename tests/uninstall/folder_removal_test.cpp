@@ -95,6 +95,8 @@ TEST_F(Removal, FoldersThatStayForTheRestartAreRecordedSubfolderFirst)
     EXPECT_EQ(Dword(2), Value(HKEY_LOCAL_MACHINE, kProductKey, "UninstallFolderCount", &type));
     EXPECT_EQ((DWORD)REG_DWORD, type);
 
+    // A damaged count: the values are deleted up to the first that is missing.
+    SetValue(HKEY_LOCAL_MACHINE, kProductKey, "UninstallFolderCount", REG_DWORD, Dword(0xFFFFFFFF));
     ClearFolderRecord();
     for (const char *name : {"1", "2", "UninstallFolderCount"}) {
         EXPECT_EQ("", Value(HKEY_LOCAL_MACHINE, kProductKey, name)) << name;

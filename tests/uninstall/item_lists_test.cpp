@@ -64,7 +64,7 @@ TEST_F(Removal, ItemsAreCutAtTheListsLargestItemAndTheCallersBuffer)
     EXPECT_EQ(std::vector<std::string>{value.substr(0, 259)}, ReadAll("Shortcut"));
 }
 
-TEST_F(Removal, ACutSourceFileListEndsTheListAndACountBelowZeroReadsNothing)
+TEST_F(Removal, ACutSourceFileListEndsTheListAndACountBelowZeroOrNoRecordReadsNothing)
 {
     RecordInstalledItem("SourceFile", NULL, "C:\\App\\whole.txt");
     const char cut[] = "\x20" "C:\\App\\cu";  // a record of 32 bytes with only 9 of them written
@@ -79,6 +79,12 @@ TEST_F(Removal, ACutSourceFileListEndsTheListAndACountBelowZeroReadsNothing)
     gFolderCount = -3;
     EXPECT_TRUE(ReadAll("Folder").empty());
     EXPECT_EQ(-3, gFolderCount);
+
+    // A blank InstallRecord path would name WIN.INI to the profile functions.
+    WriteProfileStringA("Folder", "1", "C:\\WINDOWS");
+    gInstallRecordPath[0] = '\0';
+    gFolderCount = 1;
+    EXPECT_TRUE(ReadAll("Folder").empty());
 }
 
 TEST_F(Removal, HandledCheckRecordsEachPathOnceIgnoringCase)
