@@ -120,13 +120,13 @@ int IsProtectedFolder(const char *folder)
     return 0;
 }
 
-int IsProtectedKey(const char *subkey)
+int IsProtectedKey(HKEY root, const char *subkey)
 {
     static const char *const kKeys[] = {kUninstallKeyPath, kRunOnceKeyPath, kSharedDllsKeyPath};
     char name[kMaxPath];
     name[0] = '\0';
     StripBackslashes(AppendBounded(sizeof name, name, subkey));
-    if (!name[0]) return 1;
+    if (!name[0] || (root != HKEY_CLASSES_ROOT && !strchr(name, '\\'))) return 1;
     for (const char *key : kKeys) {
         if (Contains(name, key)) return 1;
     }

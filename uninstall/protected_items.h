@@ -3,6 +3,8 @@
 #ifndef KORVANE_UNINSTALL_PROTECTED_ITEMS_H
 #define KORVANE_UNINSTALL_PROTECTED_ITEMS_H
 
+#include <windows.h>
+
 // 1 when folder must not be removed, swept or deleted as a tree:
 // - a path that is not absolute (C:name included) or cannot be made full, or a device path
 //   (\\?\..., \\.\...);
@@ -24,9 +26,11 @@ int IsProtectedFolder(const char *folder);
 // empty folder.
 int IsReachedThroughLink(const char *folder);
 
-// 1 when the registry subkey, below any root, must not be deleted: a blank subkey (the root
-// itself), the Uninstall, RunOnce or SharedDLLs key, or a key that contains one of them.
-// Blanks and backslashes at either end do not count; letter case does not matter.
-int IsProtectedKey(const char *subkey);
+// 1 when the registry subkey of root must not be deleted: a blank subkey (the root itself), a
+// key directly below HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_USERS (Software, SYSTEM,
+// .DEFAULT and the like: below HKEY_CLASSES_ROOT, file types and program identifiers are made
+// there), the Uninstall, RunOnce or SharedDLLs key, or a key that contains one of them (under any
+// root). Blanks and backslashes at either end do not count; letter case does not matter.
+int IsProtectedKey(HKEY root, const char *subkey);
 
 #endif

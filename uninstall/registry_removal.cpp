@@ -62,6 +62,6 @@ int RemoveRegistrySubKeyItem(const char *item)
     if (IsBlank(item)) return 0;
     HKEY root;
     const char *subkey;
-    if (SplitRegistryItem(item, &root, &subkey) && !IsProtectedKey(subkey)) DeleteKeyTree(root, subkey);
+    if (SplitRegistryItem(item, &root, &subkey) && !IsProtectedKey(root, subkey)) DeleteKeyTree(root, subkey);
     return 1;
 }

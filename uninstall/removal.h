@@ -89,7 +89,7 @@ void ClearFolderRecord(void);
 // - Shortcut: an absolute path is deleted (no deferral).
 // - RegistryValue "root,subkey,name": the value is deleted. RegistrySubKey "root,subkey": the key
 //   is deleted with everything below it. A root index outside 0 to 3, a blank subkey and a
-//   protected key are passed over.
+//   protected key (IsProtectedKey) are passed over.
 // - IniKey "file,section,key" (blank file: WIN.INI): the key is deleted, then the section when
 //   it has no keys left, then the file when nothing but blank lines is left in it.
 int RemoveSourceFileItem(const char *item);

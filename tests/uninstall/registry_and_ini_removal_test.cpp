@@ -84,21 +84,27 @@ TEST_F(Removal, ProtectedKeysAndRootsAreNeverDeleted)
              "2, SOFTWARE ",
              "1,Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
              "2,", "2,\\", "0, ", "4,KvProtected", "-1,KvProtected", "9999999999,KvProtected", "two,KvProtected",
+             // keys right below the roots but HKEY_CLASSES_ROOT
+             "1,KvProtected", "2,KvProtected\\", "3, KvProtected", "2,SYSTEM",
          }) {
         EXPECT_EQ(1, RemoveRegistrySubKeyItem(item)) << item;
     }
     EXPECT_EQ(Sz("Other"), Value(HKEY_LOCAL_MACHINE, uninstall + "\\Other Product", "DisplayName"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\Kv"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\Kv"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet"));
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
         EXPECT_TRUE(KeyExists(root, "KvProtected\\Sub"));
     }
 
-    // A product's own key below them goes.
+    // A product's own key below them goes, and so do file types below HKEY_CLASSES_ROOT.
     EXPECT_EQ(1, RemoveRegistrySubKeyItem("2,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other Product"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstall + "\\Other Product"));
-    EXPECT_EQ(1, RemoveRegistrySubKeyItem("3,KvProtected"));
-    EXPECT_FALSE(KeyExists(HKEY_USERS, "KvProtected"));
+    EXPECT_EQ(1, RemoveRegistrySubKeyItem("0,KvProtected"));
+    EXPECT_EQ(1, RemoveRegistrySubKeyItem("3,KvProtected\\Sub"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "KvProtected"));
+    EXPECT_TRUE(KeyExists(HKEY_USERS, "KvProtected"));
+    EXPECT_FALSE(KeyExists(HKEY_USERS, "KvProtected\\Sub"));
 }
 
 TEST_F(Removal, IniKeysTakeTheirEmptiedSectionAndFileWithThem)
