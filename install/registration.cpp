@@ -16,77 +16,66 @@ const char kSharedDllsKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 static const char kRegisterServer[] = "RegisterServer";
 static const char kRegisterTypeLibrary[] = "RegisterTypeLibrary";
 
-// Reads the count of value path, stored with type and size: decimal text for REG_SZ, a
-// little-endian number for REG_DWORD and for REG_BINARY of 1 to 4 bytes. 1, or 0 when the
-// value cannot be read or its type and size hold no count.
-static int ReadSharedCount(HKEY key, const char *path, DWORD type, DWORD size, long *count)
+// Raises (raise set) or lowers path's count in the SharedDLLs key, as RaiseSharedCount and
+// DecrementSharedCount say; their answer. The count is read by the value's type: decimal text
+// for REG_SZ, a little-endian number for REG_DWORD and REG_BINARY of 1 to 4 bytes; anything
+// else counts 0 for a raise and 2 for a decrement, and is written back as REG_DWORD.
+static int ChangeSharedCount(const char *path, int raise)
 {
-    if (type == REG_SZ) {
-        char text[80];
-        if (!ReadRegistryString(key, path, text, sizeof text)) return 0;
-        *count = strtol(text, NULL, 10);
-        return 1;
+    HKEY key;
+    const REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    if ((raise ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, NULL, 0, access, NULL, &key, NULL)
+               : RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, access, &key)) != ERROR_SUCCESS) {
+        return 0;
     }
-    if (type != REG_DWORD && (type != REG_BINARY || size < 1 || size > 4)) return 0;
-    DWORD value = 0;
-    size = sizeof value;
-    if (RegQueryValueExA(key, path, NULL, NULL, (BYTE *)&value, &size) != ERROR_SUCCESS) return 0;
-    *count = (long)value;
-    return 1;
-}
-
-// Stores count as value path: decimal text for REG_SZ, else 4 bytes of type.
-static void WriteSharedCount(HKEY key, const char *path, DWORD type, long count)
-{
-    char text[16];
-    if (type == REG_SZ) {
-        wsprintfA(text, "%ld", count);
-        RegSetValueExA(key, path, 0, REG_SZ, (const BYTE *)text, lstrlenA(text) + 1);
+    int answer = raise, read = 0;
+    long count;
+    DWORD type, size = 0;
+    char text[80];
+    int present = RegQueryValueExA(key, path, NULL, &type, NULL, &size) == ERROR_SUCCESS;
+    if (present && type == REG_SZ) {
+        read = ReadRegistryString(key, path, text, sizeof text);
+        count = strtol(text, NULL, 10);
+    } else if (present && (type == REG_DWORD || (type == REG_BINARY && size >= 1 && size <= 4))) {
+        DWORD value = 0;
+        size = sizeof value;
+        read = RegQueryValueExA(key, path, NULL, NULL, (BYTE *)&value, &size) == ERROR_SUCCESS;
+        count = (long)value;
+    }
+    if (!read) {
+        type = REG_DWORD;
+        count = raise ? 0 : 2;
+    }
+    if (raise) {
+        if (count < 0) count = 0;
+        if (count == 0 && FileExists(path)) count = 1;
+        count++;
+    } else if (count == 1 && present) {
+        answer = RegDeleteValueA(key, path) == ERROR_SUCCESS;
+        present = 0;
     } else {
-        RegSetValueExA(key, path, 0, type, (const BYTE *)&count, sizeof count);
+        count--;
     }
+    if (raise || present) {
+        if (type == REG_SZ) {
+            wsprintfA(text, "%ld", count);
+            RegSetValueExA(key, path, 0, REG_SZ, (const BYTE *)text, lstrlenA(text) + 1);
+        } else {
+            RegSetValueExA(key, path, 0, type, (const BYTE *)&count, sizeof count);
+        }
+    }
+    RegCloseKey(key);
+    return answer;
 }
 
 int RaiseSharedCount(const char *path)
 {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, NULL, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, NULL,
-                        &key, NULL) != ERROR_SUCCESS) {
-        return 0;
-    }
-    long count = 0;
-    DWORD type = REG_DWORD, stored, size = 0;
-    if (RegQueryValueExA(key, path, NULL, &stored, NULL, &size) == ERROR_SUCCESS &&
-        ReadSharedCount(key, path, stored, size, &count)) {
-        type = stored;
-    }
-    if (count < 0) count = 0;
-    if (count == 0 && FileExists(path)) count = 1;
-    WriteSharedCount(key, path, type, count + 1);
-    RegCloseKey(key);
-    return 1;
+    return ChangeSharedCount(path, 1);
 }
 
 int DecrementSharedCount(const char *path)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
-        ERROR_SUCCESS) {
-        return 0;
-    }
-    int released = 0;
-    DWORD type, size = 0;
-    if (RegQueryValueExA(key, path, NULL, &type, NULL, &size) == ERROR_SUCCESS) {
-        long count;
-        if (!ReadSharedCount(key, path, type, size, &count)) {
-            count = 2;
-            type = REG_DWORD;
-        }
-        if (count == 1) released = RegDeleteValueA(key, path) == ERROR_SUCCESS;
-        else WriteSharedCount(key, path, type, count - 1);
-    }
-    RegCloseKey(key);
-    return released;
+    return ChangeSharedCount(path, 0);
 }
 
 static void ShowRegistrationError(const char *path)
