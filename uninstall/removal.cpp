@@ -99,10 +99,8 @@ int CheckHandledFile(const char *path)
     for (DWORD at = 0; !found && at < size;) {
         DWORD recordLength = (BYTE)records[at];
         if (recordLength > size - at - 1) break;
-        char record[kMaxRecordPath + 1];
-        memcpy(record, records + at + 1, recordLength);
-        record[recordLength] = '\0';
-        found = recordLength == length && !lstrcmpiA(record, name);
+        found = CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, records + at + 1, recordLength, name, length) ==
+                CSTR_EQUAL;
         at += 1 + recordLength;
     }
     MemFree(records);
