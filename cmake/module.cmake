@@ -41,6 +41,11 @@ set(KV_WIN32_SOURCES
   ui/welcome_page.cpp
   ui/wizard_bitmap.cpp
   uninstall/delete_tree.cpp
+  uninstall/folder_removal.cpp
+  uninstall/protected_items.cpp
+  uninstall/registry_removal.cpp
+  uninstall/removal.cpp
+  uninstall/rollback.cpp
 )
 
 set(KV_MODULE_COMPILE_OPTIONS

@@ -12,47 +12,70 @@
 #include "startup/run_state.h"
 #include "ui/message_table.h"
 
-static const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kSharedDllsKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 static const char kRegisterServer[] = "RegisterServer";
 static const char kRegisterTypeLibrary[] = "RegisterTypeLibrary";
 
-int RaiseSharedCount(const char *path)
+// Raises (raise set) or lowers path's count in the SharedDLLs key, as RaiseSharedCount and
+// DecrementSharedCount say; their answer. The count is read by the value's type: decimal text
+// for REG_SZ, a little-endian number for REG_DWORD and REG_BINARY of 1 to 4 bytes; anything
+// else counts 0 for a raise and 2 for a decrement, and is written back as REG_DWORD.
+static int ChangeSharedCount(const char *path, int raise)
 {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, NULL, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, NULL, &key,
-                        NULL) != ERROR_SUCCESS) {
+    const REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    if ((raise ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, NULL, 0, access, NULL, &key, NULL)
+               : RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, access, &key)) != ERROR_SUCCESS) {
         return 0;
     }
-    long count = 0;
-    DWORD type = REG_DWORD, stored, size = 0;
-    if (RegQueryValueExA(key, path, NULL, &stored, NULL, &size) == ERROR_SUCCESS) {
-        if (stored == REG_SZ) {
-            char text[80];
-            if (ReadRegistryString(key, path, text, sizeof text)) {
-                count = strtol(text, NULL, 10);
-                type = REG_SZ;
-            }
-        } else if ((stored == REG_BINARY && size >= 1 && size <= 4) || stored == REG_DWORD) {
-            DWORD value = 0;
-            size = sizeof value;
-            if (RegQueryValueExA(key, path, NULL, NULL, (BYTE *)&value, &size) == ERROR_SUCCESS) {
-                count = (long)value;
-                type = stored;
-            }
+    int answer = raise, read = 0;
+    long count;
+    DWORD type, size = 0;
+    char text[80];
+    int present = RegQueryValueExA(key, path, NULL, &type, NULL, &size) == ERROR_SUCCESS;
+    if (present && type == REG_SZ) {
+        read = ReadRegistryString(key, path, text, sizeof text);
+        count = strtol(text, NULL, 10);
+    } else if (present && (type == REG_DWORD || (type == REG_BINARY && size >= 1 && size <= 4))) {
+        DWORD value = 0;
+        size = sizeof value;
+        read = RegQueryValueExA(key, path, NULL, NULL, (BYTE *)&value, &size) == ERROR_SUCCESS;
+        count = (long)value;
+    }
+    if (!read) {
+        type = REG_DWORD;
+        count = raise ? 0 : 2;
+    }
+    if (raise) {
+        if (count < 0) count = 0;
+        if (count == 0 && FileExists(path)) count = 1;
+        count++;
+    } else if (count == 1 && present) {
+        answer = RegDeleteValueA(key, path) == ERROR_SUCCESS;
+        present = 0;
+    } else {
+        count--;
+    }
+    if (raise || present) {
+        if (type == REG_SZ) {
+            wsprintfA(text, "%ld", count);
+            RegSetValueExA(key, path, 0, REG_SZ, (const BYTE *)text, lstrlenA(text) + 1);
+        } else {
+            RegSetValueExA(key, path, 0, type, (const BYTE *)&count, sizeof count);
         }
     }
-    if (count < 0) count = 0;
-    if (count == 0 && FileExists(path)) count = 1;
-    count++;
-    char text[16];
-    if (type == REG_SZ) {
-        wsprintfA(text, "%ld", count);
-        RegSetValueExA(key, path, 0, REG_SZ, (const BYTE *)text, lstrlenA(text) + 1);
-    } else {
-        RegSetValueExA(key, path, 0, type, (const BYTE *)&count, sizeof count);
-    }
     RegCloseKey(key);
-    return 1;
+    return answer;
+}
+
+int RaiseSharedCount(const char *path)
+{
+    return ChangeSharedCount(path, 1);
+}
+
+int DecrementSharedCount(const char *path)
+{
+    return ChangeSharedCount(path, 0);
 }
 
 static void ShowRegistrationError(const char *path)
@@ -83,29 +106,44 @@ static void EndLoading(LoadingState state)
     SetCursor(state.cursor);
 }
 
-int SelfRegister(const char *path)
+// Loads path and calls its export name, a DllRegisterServer-like function: 1 when it answered
+// success, 0 when it answered failure, -1 when the file did not load or has no such export.
+static int CallServerExport(const char *path, const char *name)
 {
     LoadingState state = BeginLoading();
-    int registered = 0;
+    int result = -1;
     if (HMODULE library = LoadLibraryA(path)) {
-        typedef HRESULT(STDAPICALLTYPE * RegisterFunction)(void);
-        if (RegisterFunction function = (RegisterFunction)GetProcAddress(library, "DllRegisterServer")) {
-            function();
-            registered = 1;
-        }
+        typedef HRESULT(STDAPICALLTYPE * ServerFunction)(void);
+        if (ServerFunction function = (ServerFunction)GetProcAddress(library, name)) result = SUCCEEDED(function());
         FreeLibrary(library);
     }
     EndLoading(state);
+    return result;
+}
+
+int SelfRegister(const char *path)
+{
+    int registered = CallServerExport(path, "DllRegisterServer") >= 0;
     if (!registered) ShowRegistrationError(path);
     return registered;
+}
+
+int UnregisterServer(const char *path)
+{
+    return CallServerExport(path, "DllUnregisterServer") > 0;
+}
+
+static void WidePath(const char *path, WCHAR *widePath)
+{
+    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kMaxPath);
+    widePath[kMaxPath - 1] = 0;
 }
 
 int RegisterTypeLibrary(const char *path)
 {
     LoadingState state = BeginLoading();
     WCHAR widePath[kMaxPath];
-    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kMaxPath);
-    widePath[kMaxPath - 1] = 0;
+    WidePath(path, widePath);
     ITypeLib *library;
     HRESULT result = LoadTypeLib(widePath, &library);
     if (SUCCEEDED(result)) {
@@ -118,7 +156,7 @@ int RegisterTypeLibrary(const char *path)
                 char narrow[kMaxPath];
                 WideCharToMultiByte(CP_ACP, 0, helpFile, -1, narrow, kMaxPath, NULL, NULL);
                 narrow[kMaxPath - 1] = 0;
-                MultiByteToWideChar(CP_ACP, 0, FolderPart(narrow), -1, helpFolder, kMaxPath);
+                WidePath(FolderPart(narrow), helpFolder);
                 folder = helpFolder;
             }
             result = RegisterTypeLib(library, widePath, folder);
@@ -132,6 +170,30 @@ int RegisterTypeLibrary(const char *path)
         return 0;
     }
     return 1;
+}
+
+int UnregisterTypeLibrary(const char *path)
+{
+    // Looked up at run time: the first releases of the 9x and NT families do not have it.
+    typedef HRESULT(STDAPICALLTYPE * UnregisterFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
+    UnregisterFunction unregister =
+        (UnregisterFunction)(void *)GetProcAddress(GetModuleHandleA("oleaut32.dll"), "UnRegisterTypeLib");
+    LoadingState state = BeginLoading();
+    WCHAR widePath[kMaxPath];
+    WidePath(path, widePath);
+    int done = 0;
+    ITypeLib *library;
+    if (unregister && SUCCEEDED(LoadTypeLib(widePath, &library))) {
+        TLIBATTR *attributes;
+        if (SUCCEEDED(library->GetLibAttr(&attributes))) {
+            done = SUCCEEDED(unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
+                                        attributes->lcid, attributes->syskind));
+            library->ReleaseTLibAttr(attributes);
+        }
+        library->Release();
+    }
+    EndLoading(state);
+    return done;
 }
 
 // Lists path under the next number of section in the end-install information.

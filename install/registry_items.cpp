@@ -9,7 +9,7 @@
 #include "config/path_macros.h"
 #include "install/shortcuts.h"
 
-static const HKEY kRoots[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS};
+const HKEY kRootKeys[kRootKeyCount] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS};
 
 // Records the outermost key of subKey below root that cannot be opened, if any.
 static void RecordNewKey(HKEY root, int rootNumber, const char *subKey)
@@ -82,11 +82,11 @@ int InstallRegistryItems(void)
         int type = atoi(item[5]);
         HKEY key;
         // A root number outside the table names no root: the item fails.
-        if (rootNumber > 3) {
+        if (rootNumber >= kRootKeyCount) {
             ok = 0;
             continue;
         }
-        HKEY root = kRoots[rootNumber];
+        HKEY root = kRootKeys[rootNumber];
         if (!permanent) RecordNewKey(root, rootNumber, subKey);
         if (RegCreateKeyExA(root, subKey, 0, NULL, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, NULL, &key, NULL) !=
             ERROR_SUCCESS) {

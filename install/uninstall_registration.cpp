@@ -13,16 +13,15 @@
 #include "startup/system_services.h"
 #include "ui/message_table.h"
 
-static const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-static const char kRunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const char kUninstallKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char kRunOnceKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 static const char kUninstall[] = "Uninstall";
 
-// The product's Uninstall key path in key (520 bytes); 0 for a blank Title.
-static int ProductKey(char *key)
+int ProductUninstallKey(char *key)
 {
     if (IsBlank(gTitle)) return 0;
     key[0] = '\0';
-    AppendBounded(520, key, kUninstallKey);
+    AppendBounded(520, key, kUninstallKeyPath);
     AppendBounded(520, key, "\\");
     AppendBounded(520, key, gTitle);
     return 1;
@@ -31,7 +30,7 @@ static int ProductKey(char *key)
 void ClearPreviousRunOnceValue(void)
 {
     HKEY key;
-    if (IsBlank(gTitle) || RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (IsBlank(gTitle) || RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
     RegDeleteValueA(key, gTitle);
     RegCloseKey(key);
 }
@@ -39,7 +38,7 @@ void ClearPreviousRunOnceValue(void)
 void ClearPreviousUninstallKey(void)
 {
     char key[520];
-    if (ProductKey(key)) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    if (ProductUninstallKey(key)) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
 }
 
 // The module in the Windows folder, as the uninstall entries start it.
@@ -58,7 +57,7 @@ static int WriteUninstallKey(const char *displayName)
 {
     char path[520], command[520];
     HKEY key;
-    if (!ProductKey(path) ||
+    if (!ProductUninstallKey(path) ||
         RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS) {
         return 0;
     }
@@ -138,7 +137,7 @@ static int WriteRunOnce(void)
 {
     HKEY key;
     if (IsBlank(gTitle) ||
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS) {
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKeyPath, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS) {
         return 0;
     }
     char command[520];

@@ -3,6 +3,15 @@
 #ifndef KORVANE_INSTALL_UNINSTALL_REGISTRATION_H
 #define KORVANE_INSTALL_UNINSTALL_REGISTRATION_H
 
+// Below HKEY_LOCAL_MACHINE: the key of the products' uninstall entries (each product's key is
+// named by its Title) and the key of the commands run once at the next start of Windows.
+extern const char kUninstallKeyPath[];
+extern const char kRunOnceKeyPath[];
+
+// The path of the product's Uninstall key (kUninstallKeyPath, a backslash, gTitle) in key, a
+// buffer of 520 bytes: 1, or 0 for a blank Title, which names no product key.
+int ProductUninstallKey(char *key);
+
 // Delete the RunOnce value and the Uninstall key that an earlier installation of the same
 // Title left. Nothing happens for a blank Title: the RunOnce key's unnamed value and the
 // Uninstall key itself are never touched.

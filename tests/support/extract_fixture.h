@@ -17,6 +17,7 @@
 #include "config/install_record.h"
 #include "config/path_macros.h"
 #include "startup/run_state.h"
+#include "support/held_files.h"
 #include "support/win32_test_files.h"
 
 namespace extract_fixture {
@@ -82,11 +83,7 @@ protected:
         if (archive_) ArchiveClose(archive_);
         CloseHandle(gSourceFileList);
         gSourceFileList = INVALID_HANDLE_VALUE;
-        for (HANDLE process : holders_) {
-            TerminateProcess(process, 0);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
+        holders_.Release();
     }
 
     // Opens an archive of the entries; the current entry is the first.
@@ -98,34 +95,13 @@ protected:
     }
 
     // Starts a process that holds path open without sharing, and waits until it does.
-    void Hold(const std::string &path)
-    {
-        std::string command = "\"" + win32_test_files::BesideTest("hold_file.exe") + "\" \"" + path + "\"";
-        STARTUPINFOA startup = {sizeof startup};
-        PROCESS_INFORMATION process;
-        ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process));
-        CloseHandle(process.hThread);
-        holders_.push_back(process.hProcess);
-        for (int i = 0; i < 500 && GetFileAttributesA((path + ".held").c_str()) == INVALID_FILE_ATTRIBUTES; i++) Sleep(20);
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".held").c_str()));
-    }
+    void Hold(const std::string &path) { holders_.Hold(path); }
 
     // Ends the holders, then restarts Windows the way Wine does: pending renames are carried out.
     void Restart()
     {
-        for (HANDLE process : holders_) {
-            TerminateProcess(process, 0);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
-        holders_.clear();
-        char command[] = "wineboot.exe -r";
-        STARTUPINFOA startup = {sizeof startup};
-        PROCESS_INFORMATION process;
-        ASSERT_TRUE(CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process));
-        WaitForSingleObject(process.hProcess, 60000);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+        holders_.Release();
+        held_files::RestartWindows();
     }
 
     // Files named _kv*.tmp in folder.
@@ -148,7 +124,7 @@ protected:
     }
 
     ArchiveHandle *archive_ = nullptr;
-    std::vector<HANDLE> holders_;
+    held_files::Holders holders_;
 };
 
 }  // namespace extract_fixture
