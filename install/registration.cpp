@@ -16,12 +16,16 @@ const char kSharedDllsKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 static const char kRegisterServer[] = "RegisterServer";
 static const char kRegisterTypeLibrary[] = "RegisterTypeLibrary";
 
-// Raises (raise set) or lowers path's count in the SharedDLLs key, as RaiseSharedCount and
+// How ChangeSharedCount changes a count.
+enum SharedCountChange { kLowerCount, kRaiseForNewFile, kRaiseForExistingFile };
+
+// Raises or lowers path's count in the SharedDLLs key, as RaiseSharedCount and
 // DecrementSharedCount say; their answer. The count is read by the value's type: decimal text
 // for REG_SZ, a little-endian number for REG_DWORD and REG_BINARY of 1 to 4 bytes; anything
 // else counts 0 for a raise and 2 for a decrement, and is written back as REG_DWORD.
-static int ChangeSharedCount(const char *path, int raise)
+static int ChangeSharedCount(const char *path, SharedCountChange change)
 {
+    int raise = change != kLowerCount;
     HKEY key;
     const REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE;
     if ((raise ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKeyPath, 0, NULL, 0, access, NULL, &key, NULL)
@@ -48,7 +52,7 @@ static int ChangeSharedCount(const char *path, int raise)
     }
     if (raise) {
         if (count < 0) count = 0;
-        if (count == 0 && FileExists(path)) count = 1;
+        if (count == 0 && change == kRaiseForExistingFile) count = 1;
         count++;
     } else if (count == 1 && present) {
         answer = RegDeleteValueA(key, path) == ERROR_SUCCESS;
@@ -68,14 +72,14 @@ static int ChangeSharedCount(const char *path, int raise)
     return answer;
 }
 
-int RaiseSharedCount(const char *path)
+int RaiseSharedCount(const char *path, int existedBefore)
 {
-    return ChangeSharedCount(path, 1);
+    return ChangeSharedCount(path, existedBefore ? kRaiseForExistingFile : kRaiseForNewFile);
 }
 
 int DecrementSharedCount(const char *path)
 {
-    return ChangeSharedCount(path, 0);
+    return ChangeSharedCount(path, kLowerCount);
 }
 
 static void ShowRegistrationError(const char *path)

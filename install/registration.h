@@ -7,13 +7,14 @@
 // named by the file's full path.
 extern const char kSharedDllsKeyPath[];
 
-// Adds this installation to path's SharedDLLs count (a file already there without a count
-// counts 1 first). The count is read by the value's type: decimal text (REG_SZ), REG_DWORD, or
+// Adds this installation to path's SharedDLLs count. A file that was there before this
+// installation (existedBefore) without a count counts 1 first, for the program that put it
+// there; a file this installation created starts from 0, so that its uninstallation releases it. The count is read by the value's type: decimal text (REG_SZ), REG_DWORD, or
 // REG_BINARY of 1 to 4 bytes as a little-endian number, and keeps that type (a binary count is
 // written back as 4 bytes); a value of another type or size, or one that cannot be read, counts
 // 0 and is written back as REG_DWORD. 1, or 0 when the SharedDLLs key can neither be opened nor
 // created.
-int RaiseSharedCount(const char *path);
+int RaiseSharedCount(const char *path, int existedBefore);
 
 // Takes this installation off path's SharedDLLs count. The count is read as RaiseSharedCount
 // reads it; a value of another type or size, or one that cannot be read, counts 2 and is

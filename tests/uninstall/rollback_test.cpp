@@ -59,14 +59,14 @@ TEST_F(Removal, RollbackRemovesWhatTheCopyMadeAndKeepsWhatWasThere)
 
     CreateDirectoryA(system.c_str(), NULL);  // there before the installation
     ASSERT_TRUE(CopyFileA(win32_test_files::BesideTest("com_server.dll").c_str(), server.c_str(), FALSE));
-    RaiseSharedCount(server.c_str());
+    RaiseSharedCount(server.c_str(), 0);
     ASSERT_EQ(1, SelfRegister(server.c_str()));
     RecordInstalledItem("MiscFile", NULL, (server + ",1,1,1,0,0,0").c_str());
     // A type library that was there before: its count was 1, its registration is its own.
     ASSERT_TRUE(CopyFileA(win32_test_files::BesideTest("type_library.tlb").c_str(), kept.c_str(), FALSE));
     SetValue(HKEY_LOCAL_MACHINE, kSharedDlls, kept, REG_DWORD, Dword(1));
     ASSERT_EQ(1, RegisterTypeLibrary(kept.c_str()));
-    RaiseSharedCount(kept.c_str());
+    RaiseSharedCount(kept.c_str(), 1);
     RecordInstalledItem("MiscFile", NULL, (kept + ",2,1,0,1,0,1").c_str());
     gRestartNeeded = 1;
 

@@ -68,31 +68,34 @@ protected:
 
 }  // namespace
 
-TEST_F(Registration, SharedCountsKeepTheirTypeAndCountAnExistingFileOnce)
+TEST_F(Registration, SharedCountsKeepTheirTypeAndCountAFileThatWasThereBeforeOnce)
 {
     struct Case {
         const char *what;
+        int existedBefore;
         DWORD type;
         std::string stored;       // empty: no value
         DWORD expectedType;
         std::string expected;
     } cases[] = {
-        {"new file", REG_NONE, "", REG_DWORD, Dword(2)},
-        {"dword 2", REG_DWORD, Dword(2), REG_DWORD, Dword(3)},
-        {"text 5", REG_SZ, std::string("5\0", 2), REG_SZ, std::string("6\0", 2)},
-        {"two-byte binary", REG_BINARY, std::string("\x02\x00", 2), REG_BINARY, Dword(3)},
-        {"negative", REG_DWORD, Dword((DWORD)-3), REG_DWORD, Dword(2)},
-        {"other type", REG_MULTI_SZ, std::string("7\0\0", 3), REG_DWORD, Dword(2)},
+        {"file new to this installation", 0, REG_NONE, "", REG_DWORD, Dword(1)},
+        {"file there before without a count", 1, REG_NONE, "", REG_DWORD, Dword(2)},
+        {"dword 2", 1, REG_DWORD, Dword(2), REG_DWORD, Dword(3)},
+        {"text 5", 1, REG_SZ, std::string("5\0", 2), REG_SZ, std::string("6\0", 2)},
+        {"two-byte binary", 1, REG_BINARY, std::string("\x02\x00", 2), REG_BINARY, Dword(3)},
+        {"negative", 1, REG_DWORD, Dword((DWORD)-3), REG_DWORD, Dword(2)},
+        {"negative, new file", 0, REG_DWORD, Dword((DWORD)-3), REG_DWORD, Dword(1)},
+        {"other type", 1, REG_MULTI_SZ, std::string("7\0\0", 3), REG_DWORD, Dword(2)},
     };
     for (const Case &c : cases) {
-        std::string path = std::string("C:\\shared") + (c.what[0] == 'n' ? "" : "") + ".dll";
+        std::string path = "C:\\shared.dll";
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
             RegDeleteValueA(key, path.c_str());
             RegCloseKey(key);
         }
         if (!c.stored.empty()) SetShared(path.c_str(), c.type, c.stored.data(), (DWORD)c.stored.size());
-        EXPECT_EQ(1, RaiseSharedCount(path.c_str())) << c.what;
+        EXPECT_EQ(1, RaiseSharedCount(path.c_str(), c.existedBefore)) << c.what;
         DWORD type;
         EXPECT_EQ(c.expected, Shared(path.c_str(), &type)) << c.what;
         EXPECT_EQ(c.expectedType, type) << c.what;
