@@ -15,6 +15,7 @@
 #include "install/registration.h"
 #include "install/services.h"
 #include "startup/run_state.h"
+#include "startup/system_services.h"
 #include "ui/notifications.h"
 #include "ui/pages.h"
 
@@ -195,7 +196,7 @@ static int InstallMiscFiles(void)
             Notify(UM_PROGRESS, entry.uncompressedSize);
         }
 
-        if (item.shared) RaiseSharedCount(item.destination);
+        if (item.shared) RaiseSharedCount(item.destination, existed);
         int server = Register(item.registerServer, item.destination, SelfRegister, ListForSelfRegistration);
         int typeLibrary = Register(item.registerTypeLibrary, item.destination, RegisterTypeLibrary, ListForTypeLibraryRegistration);
         static char record[kMaxPath + 32];
@@ -219,14 +220,6 @@ static DWORD WINAPI InstallWorker(LPVOID)
     SendMessageA(gCurrentPage, WM_USER, UM_COPY_DONE, done || gAbortInstall);
     CloseHandle(gWorker);
     return 0;
-}
-
-HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle)
-{
-    DWORD id;
-    *handle = CreateThread(NULL, 0, routine, NULL, CREATE_SUSPENDED, &id);
-    if (*handle) ResumeThread(*handle);
-    return *handle;
 }
 
 HANDLE StartInstallWorker(void)

@@ -15,8 +15,5 @@
 // suspend and resume the thread until then. The page keeps the byte total itself.
 HANDLE StartInstallWorker(void);
 
-// Creates a thread running routine, suspended, stores its handle in *handle and resumes it:
-// the thread can rely on *handle. Answers the handle (the caller owns it) or null.
-HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle);
 
 #endif

@@ -83,6 +83,14 @@ int Launch(const char *program, const char *arguments, int wait)
     return 1;
 }
 
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle)
+{
+    DWORD id;
+    *handle = CreateThread(NULL, 0, routine, NULL, CREATE_SUSPENDED, &id);
+    if (*handle) ResumeThread(*handle);
+    return *handle;
+}
+
 void StartDetachedThread(LPTHREAD_START_ROUTINE routine)
 {
     DWORD id;

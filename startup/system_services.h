@@ -29,6 +29,10 @@ int WriteWhole(HANDLE file, const void *buffer, DWORD count);
 // its file name. Waits for the end when wait is set. 1 when the process was created.
 int Launch(const char *program, const char *arguments, int wait);
 
+// Creates a thread running routine, suspended, stores its handle in *handle and resumes it:
+// the thread can rely on *handle. Answers the handle (the caller owns it) or null.
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, HANDLE *handle);
+
 // Starts a thread running routine and lets it go (its handle is closed at once): the threads
 // that end by posting their completion to a window.
 void StartDetachedThread(LPTHREAD_START_ROUTINE routine);

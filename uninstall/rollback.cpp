@@ -7,7 +7,7 @@
 #include "config/install_record.h"
 #include "config/path_macros.h"
 #include "config/paths.h"
-#include "install/install_worker.h"
+#include "startup/system_services.h"
 #include "install/services.h"
 #include "startup/run_state.h"
 #include "ui/main_window.h"
