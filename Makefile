@@ -3,7 +3,7 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all native win32 test setup clean fuzz demo-package
+.PHONY: all native win32 test setup clean fuzz demo-package demo
 
 all: native win32 demo-package
 
@@ -27,6 +27,12 @@ DEMO := build/demo
 demo-package: native win32
 	examples/demo/make-package $(NATIVE)/tools/kvpack/kvpack $(WIN32)/KVinst28.exe \
 	  $(WIN32)/examples $(NATIVE)/examples/demo/wizard.bmp $(DEMO)
+
+# The demo Package installed through the wizard, listed, uninstalled through its Add/Remove
+# Programs entry and checked against the machine's state before, in a fresh Wine prefix.
+demo: demo-package
+	scripts/wine-run --template $(WIN32)/wine-template $(WIN32)/tests/demo_round_trip.exe \
+	  'Z:$(subst /,\,$(CURDIR)/$(DEMO)/KvDemoSetup.exe)'
 
 setup:
 	scripts/setup

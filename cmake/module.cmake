@@ -26,6 +26,7 @@ set(KV_WIN32_SOURCES
   startup/package_mode.cpp
   startup/run_state.cpp
   startup/system_services.cpp
+  startup/uninstall_modes.cpp
   ui/delete_dialog.cpp
   ui/file_description.cpp
   ui/finish_page.cpp
@@ -38,6 +39,7 @@ set(KV_WIN32_SOURCES
   ui/progress_page.cpp
   ui/question_dialog.cpp
   ui/text_page.cpp
+  ui/uninstall_dialog.cpp
   ui/welcome_page.cpp
   ui/wizard_bitmap.cpp
   uninstall/delete_tree.cpp
@@ -46,6 +48,8 @@ set(KV_WIN32_SOURCES
   uninstall/registry_removal.cpp
   uninstall/removal.cpp
   uninstall/rollback.cpp
+  uninstall/uninstall_completion.cpp
+  uninstall/uninstall_worker.cpp
 )
 
 set(KV_MODULE_COMPILE_OPTIONS

@@ -132,8 +132,8 @@ static int CopyExpanded(const char *section, const char *key, const char *allowK
     return 1;
 }
 
-// The RunOnce entry that completes the installation after the restart; 1 or 0.
-static int WriteRunOnce(void)
+// Sets the RunOnce value named Title to the quoted module, option and argument; 1 or 0.
+static int WriteRunOnce(const char *module, const char *option, const char *argument)
 {
     HKEY key;
     if (IsBlank(gTitle) ||
@@ -141,10 +141,10 @@ static int WriteRunOnce(void)
         return 0;
     }
     char command[520];
-    GetModuleFileNameA(NULL, command, kMaxPath);
+    lstrcpynA(command, module, kMaxPath);
     QuotePath(command);
-    AppendBounded(sizeof command, command, " -i");
-    AppendBounded(sizeof command, command, gEndInstallInfoPath);
+    AppendBounded(sizeof command, command, option);
+    AppendBounded(sizeof command, command, argument);
     SetString(key, gTitle, command);
     RegCloseKey(key);
     return 1;
@@ -186,10 +186,25 @@ int WriteEndInstallInfo(void)
 
     int ok = 1;
     if (gRestartNeeded) {
-        ok = WriteRunOnce();
+        char module[kMaxPath];
+        GetModuleFileNameA(NULL, module, kMaxPath);
+        ok = WriteRunOnce(module, " -i", gEndInstallInfoPath);
         if (gWizardBitmap && !CopyWizardBitmap()) ok = 0;
         RecordInstalledItem("SourceFile", NULL, file);
     }
     SettingsWriteString("Window", "WizardStamp", gWizardStamp, file);
     return ok;
+}
+
+void DeferUninstallKeyRemoval(void)
+{
+    char path[520];
+    HKEY key;
+    WriteRunOnce(ModulePath(), " -u", gTitle);
+    if (!ProductUninstallKey(path) || RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    RegDeleteValueA(key, "DisplayName");
+    RegDeleteValueA(key, "UninstallString");
+    RegCloseKey(key);
 }

@@ -28,4 +28,10 @@ int RegisterUninstaller(void);
 // name one) or the bitmap copy failed.
 int WriteEndInstallInfo(void);
 
+// For an uninstallation that waits for the restart: the RunOnce value named Title starts
+// KVinst28.exe in the Windows folder with "-u" and the Title, and the product's Uninstall key
+// loses DisplayName and UninstallString (it leaves the list of installed programs, and
+// keeps the folder record for the completion). Nothing for a blank Title.
+void DeferUninstallKeyRemoval(void);
+
 #endif

@@ -14,8 +14,7 @@
 #include "startup/system_services.h"
 #include "ui/message_table.h"
 
-// On the 9x family, the copy of WININIT.INI that Windows left after carrying it out.
-static void DeleteWininitBackup(void)
+void DeleteWininitBackup(void)
 {
     GetWindowsDirectoryA(gWindowsDir, kMaxPath);
     if (!IsNtFamily()) DeleteFileA(JoinPath(gWindowsDir, "WININIT.BAK"));

@@ -30,6 +30,8 @@ extern "C" void WINAPI ModuleEntry(void)
     if (arguments[0] == '-' && arguments[1] == 'I') code = RunInstallMode(argument);
     else if (arguments[0] == '-' && arguments[1] == 'i') code = RunRegistrationMode(argument);
     else if (arguments[0] == '~' && arguments[1] == 'i') code = RunFinishMode(argument);
+    else if (arguments[0] == '-' && arguments[1] == 'U') code = RunUninstallMode(argument);
+    else if (arguments[0] == '-' && arguments[1] == 'u') code = RunUninstallCompletionMode(argument);
     else code = RunPackageMode();
     ExitProcess((UINT)code);
 }

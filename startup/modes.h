@@ -14,6 +14,16 @@ int RunRegistrationMode(const char *endInstallInfo);
 // "~i" + end-install information: the finish page and its actions after a restart.
 int RunFinishMode(const char *endInstallInfo);
 
+// "-U" + uninstall information: asks, then runs the uninstall dialog over the installation.
+int RunUninstallMode(const char *uninstallInfo);
+
+// "-u" + Title: after the restart, removes the folders an uninstallation left and its key.
+int RunUninstallCompletionMode(const char *title);
+
+// Finds the Windows folder (gWindowsDir) and, on the 9x family, deletes the copy of
+// WININIT.INI that Windows left there after carrying it out.
+void DeleteWininitBackup(void);
+
 // Reads Title and Language from the settings file and makes the installation caption,
 // "Installation of %s" in that language, cut at 259 characters.
 void ReadInstallCaption(const char *file);

@@ -6,6 +6,7 @@
 #include "resources/resource_ids.h"
 #include "startup/run_state.h"
 #include "ui/install_end.h"
+#include "uninstall/rollback.h"
 #include "ui/notifications.h"
 #include "ui/pages.h"
 
@@ -186,6 +187,7 @@ static void OnCopyDone(void)
     }
     SetDlgItemTextA(gCurrentPage, IDC_CURRENT_ITEM, "");
     EnableWindow(GetDlgItem(gCurrentPage, IDC_ABORT), FALSE);
+    StartRollback();
 }
 
 static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

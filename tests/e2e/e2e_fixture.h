@@ -55,13 +55,18 @@ protected:
     // or null after a failed start (the test fails then).
     HANDLE Start(const std::string &program, const std::string &arguments = "")
     {
-        std::string line = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+        return StartCommandLine("\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments));
+    }
+
+    // Starts a whole command line, as the shell runs an UninstallString; as Start.
+    HANDLE StartCommandLine(const std::string &line)
+    {
         std::vector<char> buffer(line.begin(), line.end());
         buffer.push_back('\0');
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(program.c_str(), buffer.data(), NULL, NULL, FALSE, 0, NULL, kFolder, &startup, &started)) {
+        if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, kFolder, &startup, &started)) {
             ADD_FAILURE() << "cannot start " << line << ": error " << GetLastError();
             return NULL;
         }

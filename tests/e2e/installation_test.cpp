@@ -2,87 +2,18 @@
 // uninstaller's registration end up in place; a failing phase warns and the others still run;
 // a restart-needed installation asks and ends without a finish page.
 #include <windows.h>
-#include <shlobj.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/wizard_run.h"
 #include "resources/resource_ids.h"
 
 namespace e2e {
 namespace {
 
-const char kInstallFolder[] = "C:\\Program Files\\Gadget";
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget";
-const char kRunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-
-std::string Installed(const std::string &relative)
-{
-    return std::string(kInstallFolder) + "\\" + relative;
-}
-
-bool Exists(const std::string &path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string FileText(const std::string &path)
-{
-    std::vector<char> bytes = win32_test_files::Read(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A string value, or "(missing)".
-std::string RegistryText(HKEY root, const std::string &key, const char *value)
-{
-    char data[1024] = "";
-    DWORD size = sizeof data, type = 0;
-    HKEY opened;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return "(missing)";
-    LONG result = RegQueryValueExA(opened, value, NULL, &type, (BYTE *)data, &size);
-    RegCloseKey(opened);
-    return result == ERROR_SUCCESS ? std::string(data) : "(missing)";
-}
-
-// The Programs folder of the Start menu that {ProgramMenu} names.
-std::string ProgramsFolder()
-{
-    char folder[MAX_PATH] = "";
-    SHGetSpecialFolderPathA(NULL, folder, CSIDL_PROGRAMS, FALSE);
-    return folder;
-}
-
-class Installation : public EndToEnd {
-protected:
-    // Starts install mode for spec and goes through the welcome and the folder page (default
-    // folder) to the copy.
-    void InstallThroughTheWizard(const PackageSpec &spec)
-    {
-        process_ = StartInstall(Package(spec));
-        HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, kCaption, kLongWait);
-        ASSERT_TRUE(welcome) << "no welcome page";
-        ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
-        HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, kCaption, kLongWait);
-        ASSERT_TRUE(folder) << "no install folder page";
-        EXPECT_EQ(gui::ControlText(folder, IDC_FOLDER_EDIT), kInstallFolder);
-        ASSERT_TRUE(gui::Click(folder, IDC_INSTALL));
-    }
-
-    HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, kCaption, kLongWait); }
-
-    // Closes the finish page with Ok and waits for the end of the run.
-    void Finish()
-    {
-        HWND finish = gui::FindDialogWithControl(Id(process_), IDC_FINISH_TITLE, "", kLongWait);
-        ASSERT_TRUE(finish) << "no finish page";
-        ASSERT_TRUE(gui::Click(finish, IDC_OK));
-        EXPECT_EQ(ExitCode(process_), 0u);
-    }
-
-    HANDLE process_ = NULL;
-};
+using Installation = WizardRun;
 
 TEST_F(Installation, PutsFilesShortcutsRegistryAndIniItemsInPlaceAndRegistersTheUninstaller)
 {
@@ -146,6 +77,49 @@ TEST_F(Installation, ARestartNeededInstallationAsksAndNoEndsWithoutAFinishPage)
     EXPECT_EQ(FileText(Installed("readme.txt")), "Read me.\r\n");
     std::string runOnce = RegistryText(HKEY_LOCAL_MACHINE, kRunOnceKey, "Gadget");
     EXPECT_NE(runOnce.find("KVinst28.exe"), std::string::npos) << "the finish of the run waits for the restart: " << runOnce;
+}
+
+TEST_F(Installation, AbortDuringTheCopyRollsBackWhatItCopiedAndKeepsWhatWasThere)
+{
+    CreateDirectoryA(kInstallFolder, NULL);
+    ASSERT_TRUE(win32_test_files::Write(Installed("notes.txt"), "the user's notes"));
+    PackageSpec spec;
+    // The question about notes.txt holds the copy after readme.txt and docs\\guide.txt.
+    spec.files = {{"Src\\readme.txt", "Read me.\r\n"},
+                  {"Src\\docs\\guide.txt", "Guide.\r\n"},
+                  {"Src\\notes.txt", "new notes"},
+                  {"Src\\last.txt", "Last.\r\n"}};
+    InstallThroughTheWizard(spec);
+    HWND progress = ProgressPage();
+    ASSERT_TRUE(progress);
+    HWND question = gui::OwnedDialog(progress, kLongWait);
+    ASSERT_TRUE(question) << "no overwrite question";
+    ASSERT_TRUE(gui::Click(question, IDC_ABORT));
+    EXPECT_EQ(gui::AnswerOwned(question, IDYES), "Installation is not yet completed.\n\nAbort installation?");
+    EXPECT_EQ(ExitCode(process_), 0u);
+
+    EXPECT_FALSE(Exists(Installed("readme.txt")));
+    EXPECT_FALSE(Exists(Installed("docs"))) << "the folder the copy created stays";
+    EXPECT_FALSE(Exists(Installed("last.txt")));
+    EXPECT_EQ(FileText(Installed("notes.txt")), "the user's notes");
+}
+
+TEST_F(Installation, EntryNamesThatLeaveTheInstallFolderFailTheCopyAndRollBack)
+{
+    const char *names[] = {"Src\\..\\evil.txt", "Src\\C:\\evil.txt"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        PackageSpec spec;
+        spec.files = {{"Src\\readme.txt", "Read me.\r\n"}, {name, "evil"}};
+        InstallThroughTheWizard(spec);
+        HWND progress = ProgressPage();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(gui::AnswerOwned(progress, IDOK, kLongWait), "This install file was corrupted or truncated, There were some errors while extracting files from archive.\n\nAborting Installation.");
+        EXPECT_EQ(ExitCode(process_), 0u);
+        EXPECT_FALSE(Exists(Installed("readme.txt"))) << "not rolled back";
+        EXPECT_FALSE(Exists("C:\\Program Files\\evil.txt"));
+        EXPECT_FALSE(Exists("C:\\evil.txt"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// Installations through the real wizard for the end-to-end tests, and what they leave behind:
+// files, registry values, the Programs folder.
+#ifndef KORVANE_TESTS_E2E_WIZARD_RUN_H
+#define KORVANE_TESTS_E2E_WIZARD_RUN_H
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_fixture.h"
+#include "resources/resource_ids.h"
+
+namespace e2e {
+
+const char kInstallFolder[] = "C:\\Program Files\\Gadget";
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget";
+const char kRunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+inline std::string Installed(const std::string &relative)
+{
+    return std::string(kInstallFolder) + "\\" + relative;
+}
+
+inline bool Exists(const std::string &path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline std::string FileText(const std::string &path)
+{
+    std::vector<char> bytes = win32_test_files::Read(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A string value, or "(missing)".
+inline std::string RegistryText(HKEY root, const std::string &key, const char *value)
+{
+    char data[1024] = "";
+    DWORD size = sizeof data, type = 0;
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return "(missing)";
+    LONG result = RegQueryValueExA(opened, value, NULL, &type, (BYTE *)data, &size);
+    RegCloseKey(opened);
+    return result == ERROR_SUCCESS ? std::string(data) : "(missing)";
+}
+
+// The Programs folder of the Start menu that {ProgramMenu} names.
+inline std::string ProgramsFolder()
+{
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(NULL, folder, CSIDL_PROGRAMS, FALSE);
+    return folder;
+}
+
+class WizardRun : public EndToEnd {
+protected:
+    // Starts install mode for spec and goes through the welcome and the folder page (default
+    // folder) to the copy. The module runs from the Windows folder, where a Package puts it
+    // and where the uninstall entries start it.
+    void InstallThroughTheWizard(const PackageSpec &spec)
+    {
+        char module[MAX_PATH];
+        GetWindowsDirectoryA(module, MAX_PATH);
+        lstrcatA(module, "\\KVinst28.exe");
+        ASSERT_TRUE(CopyFileA(ModulePath().c_str(), module, FALSE));
+        process_ = Start(module, "-I" + Package(spec));
+        HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, kCaption, kLongWait);
+        ASSERT_TRUE(welcome) << "no welcome page";
+        ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
+        HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, kCaption, kLongWait);
+        ASSERT_TRUE(folder) << "no install folder page";
+        EXPECT_EQ(gui::ControlText(folder, IDC_FOLDER_EDIT), kInstallFolder);
+        ASSERT_TRUE(gui::Click(folder, IDC_INSTALL));
+    }
+
+    HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, kCaption, kLongWait); }
+
+    // Closes the finish page with Ok and waits for the end of the run.
+    void Finish()
+    {
+        HWND finish = gui::FindDialogWithControl(Id(process_), IDC_FINISH_TITLE, "", kLongWait);
+        ASSERT_TRUE(finish) << "no finish page";
+        ASSERT_TRUE(gui::Click(finish, IDC_OK));
+        EXPECT_EQ(ExitCode(process_), 0u);
+    }
+
+    HANDLE process_ = NULL;
+};
+
+}  // namespace e2e
+
+#endif
