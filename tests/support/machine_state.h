@@ -36,9 +36,22 @@ inline void ListTree(const std::string &folder, std::string *out, const char *pa
     FindClose(search);
 }
 
-// Every value below key, one per line, with its type and bytes; each subkey on a line.
+// A value's data as a person reads it: text, a number, or hexadecimal bytes.
+inline std::string DataText(DWORD type, const BYTE *data, DWORD size)
+{
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && size && !data[size - 1]) return "\"" + std::string((const char *)data, size - 1) + "\"";
+    if (type == REG_DWORD && size == 4) return std::to_string(*(const DWORD *)data) + " (dword)";
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text = "hex(" + std::to_string(type) + "):";
+    for (DWORD i = 0; i < size; i++) text += std::string(" ") + kDigits[data[i] >> 4] + kDigits[data[i] & 15];
+    return text;
+}
+
+// Every value below key, one per line, with its data; each subkey on a line.
 inline void ListKey(HKEY root, const std::string &key, std::string *out)
 {
+    const std::string shown = std::string(root == HKEY_LOCAL_MACHINE ? "HKLM\\" : root == HKEY_CURRENT_USER ? "HKCU\\"
+                                          : root == HKEY_CLASSES_ROOT ? "HKCR\\" : "HKU\\") + key;
     HKEY opened;
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
     char name[1024];
@@ -46,12 +59,12 @@ inline void ListKey(HKEY root, const std::string &key, std::string *out)
     for (DWORD i = 0;; i++) {
         DWORD nameSize = sizeof name, dataSize = sizeof data, type;
         if (RegEnumValueA(opened, i, name, &nameSize, NULL, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        *out += key + " [" + name + "] " + std::to_string(type) + " " + std::string((char *)data, dataSize) + "\n";
+        *out += shown + " [" + name + "] = " + DataText(type, data, dataSize) + "\n";
     }
     for (DWORD i = 0;; i++) {
         DWORD nameSize = sizeof name;
         if (RegEnumKeyExA(opened, i, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
-        *out += key + "\\" + name + "\\\n";
+        *out += shown + "\\" + name + "\\\n";
         ListKey(root, key + "\\" + name, out);
     }
     RegCloseKey(opened);
