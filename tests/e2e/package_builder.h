@@ -50,7 +50,9 @@ inline std::string WizardBitmap(int width = 20, int height = 30)
 // set, and [Info] LicenseInfo/PreInfo then name them in the install information.
 struct PackageSpec {
     std::string title = "Gadget";
+    int language = 1;                 // [General] Language: 1 English, 0 Korean
     std::string general;              // further [General] lines, each ending in CR LF
+    std::string info;                 // further [Info] lines, each ending in CR LF
     std::string extraInfo;            // further sections appended to the install information
     std::string licence;              // empty: no KVLI
     std::string information;          // empty: no KVPI
@@ -60,12 +62,13 @@ struct PackageSpec {
     // The install information text, KVII.
     std::string InstallInformation() const
     {
-        std::string text = "[General]\r\nTitle=" + title + "\r\nLanguage=1\r\n"
+        std::string text = "[General]\r\nTitle=" + title + "\r\nLanguage=" + std::to_string(language) + "\r\n"
                            "DefInstallFolder={ProgramFiles}\\" + title + "\r\n" + general;
-        if (!licence.empty() || !information.empty()) {
+        if (!licence.empty() || !information.empty() || !info.empty()) {
             text += "[Info]\r\n";
             if (!licence.empty()) text += "LicenseInfo=1\r\n";
             if (!information.empty()) text += "PreInfo=1\r\n";
+            text += info;
         }
         return text + extraInfo;
     }

@@ -205,6 +205,16 @@ bool PressKey(HWND window, UINT vk)
     return PostMessageA(window, WM_KEYDOWN, vk, down) && PostMessageA(window, WM_KEYUP, vk, up);
 }
 
+bool Type(HWND edit, const std::string &text)
+{
+    DWORD_PTR result;
+    if (!edit || !SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 5000, &result)) return false;
+    for (char c : text) {
+        if (!PostMessageA(edit, WM_CHAR, (BYTE)c, 1)) return false;
+    }
+    return true;
+}
+
 bool PostSysCommand(HWND window, WPARAM command)
 {
     return PostMessageA(window, WM_SYSCOMMAND, command, 0) != 0;

@@ -69,6 +69,10 @@ int FocusedControlId(HWND window);
 // Waits until the focus in the thread of dialog is on its control id.
 bool WaitForFocus(HWND dialog, int id, DWORD timeoutMs = 10000);
 
+// Replaces the text of edit control with text as typed by a person: selects all of it, then
+// posts each character (WM_CHAR), so that the control counts as changed by the user.
+bool Type(HWND edit, const std::string &text);
+
 // Posts a key press (WM_KEYDOWN, then WM_KEYUP) of virtual key vk to window.
 bool PressKey(HWND window, UINT vk);
 
