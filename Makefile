@@ -3,7 +3,7 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all native win32 test setup clean fuzz demo-package demo
+.PHONY: all native win32 test setup clean fuzz demo-package demo screenshots
 
 all: native win32 demo-package
 
@@ -44,6 +44,12 @@ test: setup
 	(cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	(cd $(WIN32) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	exit $$status
+
+# A picture of every window of the wizard in English and Korean, in build/screenshots/en and
+# build/screenshots/ko (scripts/screenshots).
+screenshots: setup
+	$(MAKE) native win32
+	scripts/screenshots
 
 # A long fuzzing run of the archive reader (FUZZ_SECONDS, default an hour); the corpus grows
 # in build/native/tests/fuzz/corpus and is kept between runs.
