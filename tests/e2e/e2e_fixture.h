@@ -4,7 +4,6 @@
 #define KORVANE_TESTS_E2E_E2E_FIXTURE_H
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -37,18 +36,7 @@ protected:
             CloseHandle(started.hProcess);
             CloseHandle(started.hThread);
         }
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry = {};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-            if (lstrcmpiA(entry.szExeFile, "KVinst28.exe") != 0 || entry.th32ProcessID == GetCurrentProcessId()) continue;
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-            if (!process) continue;
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
-        CloseHandle(snapshot);
+        gui::EndProcessesNamed("KVinst28.exe");
     }
 
     // Starts program (quoted) followed by arguments, as one command line; the process handle,

@@ -5,7 +5,6 @@
 //   screenshot_tour.exe en|ko OUTPUT_FOLDER WIZARD_BITMAP.bmp
 #include <windows.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <stdio.h>
 
@@ -187,23 +186,6 @@ HWND Page(int controlId, DWORD processId = 0)
     return gui::FindDialogWithControl(processId, controlId, "", kLongWait);
 }
 
-// Ends every copy of the module still running (the tour's own Package and its relaunch).
-void EndModules()
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, "KVinst28.exe") != 0 && lstrcmpiA(entry.szExeFile, "Setup.exe") != 0) continue;
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-        if (!process) continue;
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
-    CloseHandle(snapshot);
-}
-
 bool StartProgram(const std::string &program)
 {
     std::string line = "\"" + program + "\"";
@@ -312,6 +294,8 @@ int main(int argc, char **argv)
 
     Album album(argv[2]);
     bool done = InstallTour(album, package);
-    EndModules();
+    // Whatever the tour left open when a window did not appear: the Package and the module.
+    gui::EndProcessesNamed("Setup.exe");
+    gui::EndProcessesNamed("KVinst28.exe");
     return done ? 0 : 1;
 }

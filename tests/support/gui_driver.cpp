@@ -1,6 +1,8 @@
 // Driving real windows from tests.
 #include "support/gui_driver.h"
 
+#include <tlhelp32.h>
+
 #include <vector>
 
 namespace gui {
@@ -229,6 +231,22 @@ bool WaitForExit(HANDLE process, DWORD *exitCode, DWORD timeoutMs)
 bool WaitGone(HWND window, DWORD timeoutMs)
 {
     return WaitFor([&] { return !IsWindow(window); }, timeoutMs);
+}
+
+void EndProcessesNamed(const char *exeName)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, exeName) != 0 || entry.th32ProcessID == GetCurrentProcessId()) continue;
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
 }
 
 static std::string AnswerBox(HWND box, int id)

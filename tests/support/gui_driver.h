@@ -1,5 +1,5 @@
 // Driving real windows from tests: find a process's message box or dialog, read its texts,
-// press its buttons, and wait for conditions with a time limit.
+// press its buttons, wait for conditions with a time limit, and end what is left running.
 #ifndef KORVANE_TESTS_GUI_DRIVER_H
 #define KORVANE_TESTS_GUI_DRIVER_H
 
@@ -84,6 +84,10 @@ bool WaitForExit(HANDLE process, DWORD *exitCode, DWORD timeoutMs = 10000);
 
 // Waits until window no longer exists.
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
+
+// Ends every process whose program file is named exeName (KVinst28.exe, say), this one
+// excepted, and waits a little for each to end.
+void EndProcessesNamed(const char *exeName);
 
 }  // namespace gui
 
