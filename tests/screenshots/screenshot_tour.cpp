@@ -137,6 +137,23 @@ std::string StoredBitmap(const std::string &path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Whether this is a Korean system as the module's Korean texts need: ANSI code page 949, and a
+// font that answers for the dialog font 굴림 (Wine names the substitute by the name asked for,
+// and falls back to another font under that font's own name).
+bool KoreanSystem()
+{
+    if (GetACP() != 949) return false;
+    HDC screen = GetDC(NULL);
+    HFONT font = CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"\uAD74\uB9BC");
+    HGDIOBJ old = SelectObject(screen, font);
+    WCHAR face[LF_FACESIZE] = L"";
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(NULL, screen);
+    return lstrcmpW(face, L"\uAD74\uB9BC") == 0;
+}
+
 // The pictures of one tour, numbered in the order the windows were met.
 class Album {
 public:
@@ -274,6 +291,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const TourTexts &texts = strcmp(argv[1], "ko") == 0 ? kKorean : kEnglish;
+    if (&texts == &kKorean && !KoreanSystem()) {
+        fprintf(stderr, "screenshot tour: the Korean tour needs code page 949 and a substitute for the dialog font "
+                        "(scripts/wine-run --korean)\n");
+        return 2;
+    }
     std::string bitmap = StoredBitmap(argv[3]);
     if (bitmap.empty()) {
         fprintf(stderr, "screenshot tour: %s is not a BMP file\n", argv[3]);
