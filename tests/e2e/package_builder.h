@@ -58,6 +58,9 @@ struct PackageSpec {
     std::string information;          // empty: no KVPI
     std::string bitmap = WizardBitmap();
     std::vector<std::pair<std::string, std::string>> files = {{"Src\\readme.txt", "Read me.\r\n"}};
+    uint32_t fileTime = 0;            // DOS date and time of every entry of files
+    uint32_t fileVersionMS = 0;       // and their version; both halves 0xFFFFFFFF: none
+    uint32_t fileVersionLS = 0;
 
     // The install information text, KVII.
     std::string InstallInformation() const
@@ -85,11 +88,16 @@ inline bool BuildPackage(const std::string &path, const PackageSpec &spec)
                                                                 {"KVWB", spec.bitmap}};
     if (!spec.licence.empty()) entries.emplace_back("KVLI", spec.licence);
     if (!spec.information.empty()) entries.emplace_back("KVPI", spec.information);
+    size_t firstFile = entries.size();
     entries.insert(entries.end(), spec.files.begin(), spec.files.end());
     bool ok = true;
-    for (const auto &entry : entries) {
-        ok = ok && ArchiveWriterAddMemory(writer, entry.second.data(), (uint32_t)entry.second.size(),
-                                          entry.first.c_str()) == 1;
+    for (size_t i = 0; i < entries.size(); i++) {
+        bool file = i >= firstFile;
+        ok = ok &&
+             ArchiveWriterBeginEntry(writer, entries[i].first.c_str(), file ? spec.fileTime : 0,
+                                     file ? spec.fileVersionMS : 0, file ? spec.fileVersionLS : 0) == 0 &&
+             ArchiveWriterWrite(writer, entries[i].second.data(), (uint32_t)entries[i].second.size()) == 0 &&
+             ArchiveWriterFinishEntry(writer) == 0;
     }
     return ArchiveWriterClose(writer) == 0 && ok;
 }

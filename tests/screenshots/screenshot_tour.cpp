@@ -113,6 +113,9 @@ e2e::PackageSpec TourPackage(const TourTexts &texts, const std::string &bitmap)
                   {"Src\\docs\\guide.txt", "Gadget guide.\r\n"},
                   {"Src\\data\\sample.dat", Filler(160 * 1024, 2)},
                   {"Misc1", Filler(120 * 1024, 3)}};
+    // As kvpack takes them from files of 1 May 2024, 10:30, without version resources.
+    spec.fileTime = (2024 - 1980) << 25 | 5 << 21 | 1 << 16 | 10 << 11 | 30 << 5;
+    spec.fileVersionMS = spec.fileVersionLS = 0xFFFFFFFF;
     size_t space = 0;
     for (const auto &file : spec.files) space += file.second.size();
     spec.general = "SpaceNeeded=" + std::to_string(space) + "\r\n";
