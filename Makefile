@@ -45,8 +45,8 @@ test: setup
 	(cd $(WIN32) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	exit $$status
 
-# A picture of every window of the wizard in English and Korean, in build/screenshots/en and
-# build/screenshots/ko (scripts/screenshots).
+# A picture of every window of the wizard and the uninstaller in English and Korean, in
+# build/screenshots/en and build/screenshots/ko (scripts/screenshots).
 screenshots: setup
 	$(MAKE) native win32
 	scripts/screenshots
