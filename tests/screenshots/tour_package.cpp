@@ -21,6 +21,7 @@ const TourTexts kEnglish = {
     "Close every other program before you continue.\r\n\r\n"
     "What is new: a faster search, and a guide in docs\\guide.txt.",
     "Gadget 1.0", "Installed with Korvane", "ffffff,ffffffd0,0,0,0,2bc,ff,0,0,0,3,2,1,12,Times New Roman",
+    "ffffff,fffffff3,0,0,0,190,0,0,0,0,1,2,1,22,MS Sans Serif",
 };
 
 const TourTexts kKorean = {
@@ -35,6 +36,7 @@ const TourTexts kKorean = {
     "계속하시기 전에 다른 프로그램을 모두 종료하세요.\r\n\r\n"
     "새로운 점: 더 빠른 검색, docs\\guide.txt의 안내서.",
     "가젯 1.0", "Korvane으로 설치했습니다", "ffffff,ffffffd0,0,0,0,2bc,0,0,0,81,3,2,1,12,굴림",
+    "ffffff,fffffff3,0,0,0,190,0,0,0,81,1,2,1,22,굴림",
 };
 
 namespace {
@@ -116,7 +118,8 @@ e2e::PackageSpec TourPackage(const TourTexts &texts, const std::string &bitmap)
                      "[Shortcut]\r\nShortcut1=Gadget,{InstallDir}\\gadget.exe,{ProgramMenu}\\Blocked\\Gadget,,,\r\n"
                      "[Uninstall]\r\nCPLUninstallName=" + spec.title + "\r\n"
                      "[Background]\r\nHeader=" + local(texts.header) + "\r\nHeaderFont=" + local(texts.headerFont) +
-                     "\r\nFooter=" + local(texts.footer) + "\r\nBackgroundColor1=c06000\r\nBackgroundColor2=200000\r\n";
+                     "\r\nFooter=" + local(texts.footer) + "\r\nFooterFont=" + local(texts.footerFont) +
+                     "\r\nBackgroundColor1=c06000\r\nBackgroundColor2=200000\r\n";
     return spec;
 }
 

@@ -15,7 +15,8 @@ struct TourTexts {
     const char *code;  // the output's sub-folder name: en, ko
     int language;      // [General] Language
     UINT codePage;
-    const char *title, *stamp, *licence, *information, *header, *footer, *headerFont;
+    const char *title, *stamp, *licence, *information, *header, *footer;
+    const char *headerFont, *footerFont;  // [Background] HeaderFont and FooterFont: Hangul needs its charset
 };
 
 extern const TourTexts kEnglish, kKorean;
