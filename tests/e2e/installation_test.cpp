@@ -1,14 +1,17 @@
 // Whole installations through the real wizard: files, shortcuts, registry and INI items and the
 // uninstaller's registration end up in place; a failing phase warns and the others still run;
-// a restart-needed installation asks and ends without a finish page.
+// a restart-needed installation asks and ends without a finish page, and the restart completes
+// it; an aborted or failed copy is rolled back.
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "e2e/wizard_run.h"
 #include "resources/resource_ids.h"
+#include "support/held_files.h"
 
 namespace e2e {
 namespace {
@@ -120,6 +123,55 @@ TEST_F(Installation, EntryNamesThatLeaveTheInstallFolderFailTheCopyAndRollBack)
         EXPECT_FALSE(Exists("C:\\Program Files\\evil.txt"));
         EXPECT_FALSE(Exists("C:\\evil.txt"));
     }
+}
+
+TEST_F(Installation, AFileInUseIsReplacedAtTheRestartWhichRegistersWhatWaitedAndFinishes)
+{
+    // The library is there and in use: its replacement, and so its registration, wait.
+    const std::string library = "C:\\Gadget Shared\\server.dll";
+    CreateDirectoryA("C:\\Gadget Shared", NULL);
+    ASSERT_TRUE(win32_test_files::Write(library, "an older library in use"));
+    held_files::Holders holders;
+    holders.Hold(library);
+    PackageSpec spec;
+    spec.files.push_back({"Misc1", FileText(win32_test_files::BesideTest("com_server.dll"))});
+    spec.extraInfo = "[MiscFile]\r\nMiscFile1=C:\\Gadget Shared\\server.dll,2,1,0,1,0,0\r\n"
+                     "[Run]\r\nRunAppPath={InstallDir}\\readme.txt\r\n"
+                     "[Uninstall]\r\nCPLUninstallName=Gadget\r\n";
+    InstallThroughTheWizard(spec);
+    HWND progress = ProgressPage();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(gui::AnswerOwned(progress, IDNO, kLongWait),
+              "To complete installation, system must be restarted.\n\nRestart system now?");
+    EXPECT_EQ(gui::AnswerOwned(progress, IDOK), "Installation will be completed after system restarted.");
+    EXPECT_EQ(ExitCode(process_), 0u);
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, "Software\\KorvaneFixture", "Registered"), "(missing)");
+    std::string runOnce = RegistryText(HKEY_LOCAL_MACHINE, kRunOnceKey, "Gadget");
+    ASSERT_NE(runOnce.find("KVinst28.exe\" -i"), std::string::npos) << runOnce;
+
+    // The restart replaces the library and runs the registration, which hands over to the finish.
+    holders.Release();
+    DeleteFileA((library + ".held").c_str());
+    EXPECT_EQ(FileText(library), "an older library in use");
+    std::thread restart([] { held_files::RestartWindows(); });
+    HWND finish = gui::FindDialogWithControl(0, IDC_FINISH_TITLE, "", kLongWait * 3);
+    EXPECT_TRUE(finish) << "no finish page after the restart";
+    if (finish) {
+        EXPECT_TRUE(gui::ControlVisible(finish, IDC_RUN_APPLICATION)) << "the finish page offers the application";
+        SendDlgItemMessageA(finish, IDC_RUN_APPLICATION, BM_SETCHECK, BST_UNCHECKED, 0);
+        EXPECT_TRUE(gui::Click(finish, IDC_OK));
+        EXPECT_TRUE(gui::WaitGone(finish, kLongWait));
+    }
+    restart.join();
+    EXPECT_EQ(FileText(library), FileText(win32_test_files::BesideTest("com_server.dll")));
+    EXPECT_NE(RegistryText(HKEY_LOCAL_MACHINE, "Software\\KorvaneFixture", "Registered"), "(missing)");
+
+    // The same command once more finds its information gone: the finish mode it starts says so.
+    EXPECT_EQ(ExitCode(StartCommandLine(runOnce)), 0u);
+    HWND box = gui::FindDialog(0, "Korvane", kLongWait);
+    ASSERT_TRUE(box) << "no message from the finish mode";
+    EXPECT_EQ(gui::MessageBoxText(box), "Install information file not found.\n\nAborting installation.");
+    EXPECT_TRUE(gui::Press(box, IDOK));
 }
 
 }  // namespace

@@ -15,8 +15,23 @@
 namespace e2e {
 namespace {
 
-const char kUninstallCaption[] = "Uninstallation of Gadget";
-const char kQuestion[] = "This will uninstall Gadget from your computer.\n\nContinue uninstallation?";
+// The texts a test meets, in the Package's language.
+struct Texts {
+    std::string installCaption, questionCaption, dialogCaption, question, done, ok;
+};
+
+const Texts kEnglish = {kCaption,
+                        "Gadget uninstall",
+                        "Uninstallation of Gadget",
+                        "This will uninstall Gadget from your computer.\n\nContinue uninstallation?",
+                        "Gadget was successfully uninstalled.",
+                        "Ok"};
+
+Texts KoreanTexts()
+{
+    return {Korean("Gadget 설치"), Korean("Gadget 제거"), Korean("Gadget 제거"),
+            Korean("Gadget을(를) 제거합니다.\n\n계속하시겠습니까?"), Korean("Gadget의 제거를 완료했습니다."), Korean("확인")};
+}
 
 // What the installation may change, with the product's own keys.
 std::string MachineState()
@@ -60,21 +75,23 @@ protected:
         std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
         ASSERT_NE(command, "(missing)");
         uninstaller_ = StartCommandLine(command);
-        HWND box = gui::FindDialog(Id(uninstaller_), "Gadget uninstall", kLongWait);
+        HWND box = gui::FindDialog(Id(uninstaller_), texts_.questionCaption, kLongWait);
         ASSERT_TRUE(box) << "no question";
-        EXPECT_EQ(gui::MessageBoxText(box), kQuestion);
+        EXPECT_EQ(gui::MessageBoxText(box), texts_.question);
         ASSERT_TRUE(gui::Press(box, answer));
     }
 
-    HWND UninstallDialog() { return gui::FindDialogWithControl(Id(uninstaller_), IDC_UNINSTALL_TITLE, kUninstallCaption, kLongWait); }
+    HWND UninstallDialog()
+    {
+        return gui::FindDialogWithControl(Id(uninstaller_), IDC_UNINSTALL_TITLE, texts_.dialogCaption, kLongWait);
+    }
 
     // Waits for the end screen of dialog and closes it with Ok.
     void CloseEndScreen(HWND dialog)
     {
-        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_TITLE) == "Gadget was successfully uninstalled."; },
-                                 kLongWait))
+        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_TITLE) == texts_.done; }, kLongWait))
             << gui::ControlText(dialog, IDC_UNINSTALL_TITLE);
-        EXPECT_EQ(gui::ControlText(dialog, IDC_UNINSTALL_ABORT), "Ok");
+        EXPECT_EQ(gui::ControlText(dialog, IDC_UNINSTALL_ABORT), texts_.ok);
         ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
         EXPECT_EQ(ExitCode(uninstaller_), 0u);
     }
@@ -88,6 +105,7 @@ protected:
     }
 
     HANDLE uninstaller_ = NULL;
+    Texts texts_ = kEnglish;
     held_files::Holders holders_;
 };
 
@@ -104,6 +122,24 @@ TEST_F(Uninstallation, ARoundTripLeavesTheMachineAsItWasBefore)
     CloseEndScreen(dialog);
     EXPECT_EQ(Difference(before, MachineState()), "");
     EXPECT_FALSE(Exists(kInstallFolder));
+}
+
+TEST_F(Uninstallation, AKoreanRoundTripSpeaksKoreanAndLeavesTheMachineAsItWasBefore)
+{
+    texts_ = KoreanTexts();
+    caption_ = texts_.installCaption;
+    PackageSpec spec = FullProduct();
+    spec.language = 0;
+    std::string before = MachineState();
+    Install(spec);
+    ASSERT_EQ(FileText(Installed("readme.txt")), "Read me.\r\n");
+
+    StartUninstall();
+    HWND dialog = UninstallDialog();
+    ASSERT_TRUE(dialog) << "no uninstall dialog";
+    EXPECT_EQ(gui::ControlText(dialog, IDC_PHASE_FILES), Korean("화일..."));
+    CloseEndScreen(dialog);
+    EXPECT_EQ(Difference(before, MachineState()), "");
 }
 
 TEST_F(Uninstallation, NoToTheQuestionChangesNothing)
@@ -135,6 +171,34 @@ TEST_F(Uninstallation, AUsersFileInTheInstallFolderIsAskedAboutAndNoKeepsItWithI
     EXPECT_EQ(FileText(Installed("docs\\my notes.txt")), "mine");
     EXPECT_FALSE(Exists(Installed("docs\\guide.txt")));
     EXPECT_FALSE(Exists(Installed("readme.txt")));
+}
+
+TEST_F(Uninstallation, AbortDuringThePhasesPutsTheInformationBackAndASecondUninstallationFinishes)
+{
+    std::string before = MachineState();
+    Install(FullProduct());
+    std::string info = UninstallInfoPath();
+    ASSERT_TRUE(win32_test_files::Write(Installed("docs\\my notes.txt"), "mine"));
+    StartUninstall();
+    HWND dialog = UninstallDialog();
+    ASSERT_TRUE(dialog);
+    HWND question = gui::OwnedDialog(dialog, kLongWait);
+    ASSERT_TRUE(question) << "no question about the user's file";
+    ASSERT_TRUE(gui::Click(question, IDC_UNINSTALL_ABORT));
+    EXPECT_EQ(gui::AnswerOwned(question, IDYES), "Uninstallation is not yet completed.\n\nAbort uninstallation?");
+    EXPECT_EQ(ExitCode(uninstaller_), 0u);
+    EXPECT_FALSE(Exists(Installed("readme.txt"))) << "the files before the abort stay removed";
+    EXPECT_EQ(GetFileAttributesA(info.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    StartUninstall();
+    dialog = UninstallDialog();
+    ASSERT_TRUE(dialog);
+    question = gui::OwnedDialog(dialog, kLongWait);
+    ASSERT_TRUE(question) << "no question about the user's file";
+    ASSERT_TRUE(gui::Click(question, IDC_ANSWER_YES));
+    CloseEndScreen(dialog);
+    EXPECT_EQ(Difference(before, MachineState()), "");
 }
 
 TEST_F(Uninstallation, AFileInUseGoesAtTheRestartWhichAlsoCompletesTheUninstallation)
@@ -183,6 +247,47 @@ TEST_F(Uninstallation, AnUninstallToolThatRefusesCancelsWithNothingRemoved)
     EXPECT_EQ(GetFileAttributesA(info.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
               (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))
         << "the uninstall information is back in its place";
+}
+
+TEST_F(Uninstallation, DamagedInformationFilesAreRefusedWithTheirMessages)
+{
+    Install(FullProduct());
+    std::vector<char> bytes = win32_test_files::Read(UninstallInfoPath());
+    std::string good(bytes.begin(), bytes.end()), damaged = std::string(kFolder) + "\\damaged.inf";
+    std::string badSignature = good;
+    badSignature[4] = 'X';
+    std::string badArchive = good;
+    for (size_t i = 270; i < badArchive.size(); i++) badArchive[i] = (char)~badArchive[i];
+    const struct {
+        const char *what;
+        const char *content;  // null: no file
+        std::string bytes;
+        bool asks;            // the header is sound: the question comes first
+        const char *message;
+    } cases[] = {
+        {"missing", nullptr, "", false, "Uninstall information file not found.\n\nAborting uninstallation."},
+        {"shorter than its header", "", good.substr(0, 100), false,
+         "Uninstall information file was corrupted or Truncated.\n\nAborting uninstallation."},
+        {"wrong signature", "", badSignature, false, "Uninstall information file has wrong signature.\n\nAborting uninstallation."},
+        {"damaged archive", "", badArchive, true,
+         "Uninstall information file was corrupted or Truncated.\n\nAborting uninstallation."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(damaged.c_str());
+        if (c.content) ASSERT_TRUE(win32_test_files::Write(damaged, c.bytes));
+        char module[MAX_PATH];
+        GetWindowsDirectoryA(module, MAX_PATH);
+        uninstaller_ = Start(std::string(module) + "\\KVinst28.exe", "-U" + damaged);
+        if (c.asks) EXPECT_EQ(gui::Answer(Id(uninstaller_), IDYES, kLongWait), texts_.question);
+        HWND box = gui::FindDialog(Id(uninstaller_), "", kLongWait);
+        ASSERT_TRUE(box) << "no message";
+        EXPECT_EQ(gui::Text(box), c.asks ? "Uninstallation of Gadget" : "Korvane");
+        EXPECT_EQ(gui::MessageBoxText(box), c.message);
+        ASSERT_TRUE(gui::Press(box, IDOK));
+        EXPECT_EQ(ExitCode(uninstaller_), kFailed);
+    }
+    EXPECT_TRUE(Exists(Installed("readme.txt"))) << "nothing was removed";
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ inline std::string ProgramsFolder()
     return folder;
 }
 
+// Text in the Korean code page (949), as the module shows it, from UTF-8.
+inline std::string Korean(const std::string &utf8)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], (int)wide.size()));
+    std::string out(wide.size() * 2, '\0');
+    out.resize(WideCharToMultiByte(949, 0, wide.data(), (int)wide.size(), &out[0], (int)out.size(), NULL, NULL));
+    return out;
+}
+
 class WizardRun : public EndToEnd {
 protected:
     // Starts install mode for spec and goes through the welcome and the folder page (default
@@ -68,16 +78,16 @@ protected:
         lstrcatA(module, "\\KVinst28.exe");
         ASSERT_TRUE(CopyFileA(ModulePath().c_str(), module, FALSE));
         process_ = Start(module, "-I" + Package(spec));
-        HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, kCaption, kLongWait);
+        HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, caption_, kLongWait);
         ASSERT_TRUE(welcome) << "no welcome page";
         ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
-        HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, kCaption, kLongWait);
+        HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, caption_, kLongWait);
         ASSERT_TRUE(folder) << "no install folder page";
         EXPECT_EQ(gui::ControlText(folder, IDC_FOLDER_EDIT), kInstallFolder);
         ASSERT_TRUE(gui::Click(folder, IDC_INSTALL));
     }
 
-    HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, kCaption, kLongWait); }
+    HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, caption_, kLongWait); }
 
     // Closes the finish page with Ok and waits for the end of the run.
     void Finish()
@@ -89,6 +99,7 @@ protected:
     }
 
     HANDLE process_ = NULL;
+    std::string caption_ = kCaption;  // the installation's caption, in the Package's language
 };
 
 }  // namespace e2e
