@@ -56,12 +56,17 @@ TEST_F(InstallRefusals, DamagedPackagesAreRefusedAsCorrupted)
     }
 }
 
-TEST_F(InstallRefusals, APackageFor9xOnlyIsRefusedOnNtWithExitZero)
+TEST_F(InstallRefusals, APackageForTheOtherFamilyIsRefusedWithExitZero)
 {
+    OSVERSIONINFOA version = {sizeof version};
+    GetVersionExA(&version);
+    bool nt = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
     PackageSpec spec;
-    spec.general = "TargetPlatform=1\r\n";
+    spec.general = nt ? "TargetPlatform=1\r\n" : "TargetPlatform=2\r\n";
     ExpectRefusal(StartInstall(Package(spec)), kCaption,
-                  "This installation requires Microsoft Windows 9x.\n\nAborting installation.", 0);
+                  std::string("This installation requires Microsoft Windows ") + (nt ? "9x" : "NT") +
+                      ".\n\nAborting installation.",
+                  0);
 }
 
 TEST_F(InstallRefusals, ADamagedWizardBitmapIsReportedAndTheWizardStillRuns)

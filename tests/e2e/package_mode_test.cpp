@@ -77,5 +77,27 @@ TEST_F(PackageMode, APackagePathWithSpacesArrivesWhole)
     EXPECT_FALSE(gui::FindDialog(0, "Korvane", 0)) << "a message instead of the wizard";
 }
 
+TEST_F(PackageMode, WhileTheModuleInTheWindowsFolderRunsItIsStartedAsItIs)
+{
+    // A wizard of another product runs from the Windows folder's copy, which keeps it in use.
+    PackageSpec other;
+    other.title = "Other";
+    std::string first = Package(other, "Other.exe");
+    HANDLE running = Start(first);
+    EXPECT_EQ(ExitCode(running), 0u);
+    ASSERT_TRUE(gui::FindDialogWithControl(0, IDC_WELCOME_LINE1, "Installation of Other", kLongWait));
+    char module[MAX_PATH];
+    GetWindowsDirectoryA(module, sizeof module);
+    lstrcatA(module, "\\KVinst28.exe");
+    HANDLE write = CreateFileA(module, GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_EQ(write, INVALID_HANDLE_VALUE) << "the running copy can be written";
+
+    HANDLE process = Start(Package(PackageSpec()));
+    EXPECT_EQ(ExitCode(process), 0u);
+    HWND welcome = WelcomePageOfAnyProcess();
+    EXPECT_TRUE(welcome) << "the copy in use was not started";
+    EXPECT_FALSE(gui::FindDialog(0, "Korvane", 0)) << "a message instead of the wizard";
+}
+
 }  // namespace
 }  // namespace e2e
