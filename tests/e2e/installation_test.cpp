@@ -70,12 +70,7 @@ TEST_F(Installation, ARestartNeededInstallationAsksAndNoEndsWithoutAFinishPage)
     spec.general = "NeedRestart=1\r\n";
     spec.extraInfo = "[Uninstall]\r\nCPLUninstallName=Gadget\r\n";
     InstallThroughTheWizard(spec);
-    HWND progress = ProgressPage();
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(gui::AnswerOwned(progress, IDNO, kLongWait),
-              "To complete installation, system must be restarted.\n\nRestart system now?");
-    EXPECT_EQ(gui::AnswerOwned(progress, IDOK), "Installation will be completed after system restarted.");
-    EXPECT_EQ(ExitCode(process_), 0u);
+    DeclineTheRestart();
     EXPECT_FALSE(gui::FindDialogWithControl(Id(process_), IDC_FINISH_TITLE, "", 0)) << "a finish page";
     EXPECT_EQ(FileText(Installed("readme.txt")), "Read me.\r\n");
     std::string runOnce = RegistryText(HKEY_LOCAL_MACHINE, kRunOnceKey, "Gadget");
@@ -139,12 +134,7 @@ TEST_F(Installation, AFileInUseIsReplacedAtTheRestartWhichRegistersWhatWaitedAnd
                      "[Run]\r\nRunAppPath={InstallDir}\\readme.txt\r\n"
                      "[Uninstall]\r\nCPLUninstallName=Gadget\r\n";
     InstallThroughTheWizard(spec);
-    HWND progress = ProgressPage();
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(gui::AnswerOwned(progress, IDNO, kLongWait),
-              "To complete installation, system must be restarted.\n\nRestart system now?");
-    EXPECT_EQ(gui::AnswerOwned(progress, IDOK), "Installation will be completed after system restarted.");
-    EXPECT_EQ(ExitCode(process_), 0u);
+    DeclineTheRestart();
     EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, "Software\\KorvaneFixture", "Registered"), "(missing)");
     std::string runOnce = RegistryText(HKEY_LOCAL_MACHINE, kRunOnceKey, "Gadget");
     ASSERT_NE(runOnce.find("KVinst28.exe\" -i"), std::string::npos) << runOnce;

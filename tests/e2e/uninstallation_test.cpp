@@ -96,6 +96,26 @@ protected:
         EXPECT_EQ(ExitCode(uninstaller_), 0u);
     }
 
+    // The delete question about the user's docs\\my notes.txt that dialog owns, or null.
+    HWND QuestionAboutTheUsersFile(HWND dialog)
+    {
+        HWND question = gui::OwnedDialog(dialog, kLongWait);
+        EXPECT_TRUE(question) << "no question about the user's file";
+        if (!question) return NULL;
+        EXPECT_EQ(gui::ControlText(question, IDC_DELETE_FOLDER), Installed("docs"));
+        EXPECT_EQ(gui::ControlText(question, IDC_DELETE_FILE).rfind("my notes.txt(", 0), 0u)
+            << gui::ControlText(question, IDC_DELETE_FILE);
+        return question;
+    }
+
+    // Whether the uninstall information file at path is in its place, read-only and hidden.
+    static bool PutBack(const std::string &path)
+    {
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        const DWORD wanted = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & wanted) == wanted;
+    }
+
     // The uninstall information file that the UninstallString names.
     std::string UninstallInfoPath()
     {
@@ -150,8 +170,7 @@ TEST_F(Uninstallation, NoToTheQuestionChangesNothing)
     StartUninstall(IDNO);
     EXPECT_EQ(ExitCode(uninstaller_), 0u);
     EXPECT_EQ(Difference(installed, MachineState()), "");
-    EXPECT_EQ(GetFileAttributesA(info.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-              (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(PutBack(info));
 }
 
 TEST_F(Uninstallation, AUsersFileInTheInstallFolderIsAskedAboutAndNoKeepsItWithItsFolder)
@@ -161,11 +180,8 @@ TEST_F(Uninstallation, AUsersFileInTheInstallFolderIsAskedAboutAndNoKeepsItWithI
     StartUninstall();
     HWND dialog = UninstallDialog();
     ASSERT_TRUE(dialog);
-    HWND question = gui::OwnedDialog(dialog, kLongWait);
-    ASSERT_TRUE(question) << "no question about the user's file";
-    EXPECT_EQ(gui::ControlText(question, IDC_DELETE_FOLDER), Installed("docs"));
-    EXPECT_EQ(gui::ControlText(question, IDC_DELETE_FILE).rfind("my notes.txt(", 0), 0u)
-        << gui::ControlText(question, IDC_DELETE_FILE);
+    HWND question = QuestionAboutTheUsersFile(dialog);
+    ASSERT_TRUE(question);
     ASSERT_TRUE(gui::Click(question, IDC_ANSWER_NO));
     CloseEndScreen(dialog);
     EXPECT_EQ(FileText(Installed("docs\\my notes.txt")), "mine");
@@ -182,20 +198,19 @@ TEST_F(Uninstallation, AbortDuringThePhasesPutsTheInformationBackAndASecondUnins
     StartUninstall();
     HWND dialog = UninstallDialog();
     ASSERT_TRUE(dialog);
-    HWND question = gui::OwnedDialog(dialog, kLongWait);
-    ASSERT_TRUE(question) << "no question about the user's file";
+    HWND question = QuestionAboutTheUsersFile(dialog);
+    ASSERT_TRUE(question);
     ASSERT_TRUE(gui::Click(question, IDC_UNINSTALL_ABORT));
     EXPECT_EQ(gui::AnswerOwned(question, IDYES), "Uninstallation is not yet completed.\n\nAbort uninstallation?");
     EXPECT_EQ(ExitCode(uninstaller_), 0u);
     EXPECT_FALSE(Exists(Installed("readme.txt"))) << "the files before the abort stay removed";
-    EXPECT_EQ(GetFileAttributesA(info.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-              (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(PutBack(info));
 
     StartUninstall();
     dialog = UninstallDialog();
     ASSERT_TRUE(dialog);
-    question = gui::OwnedDialog(dialog, kLongWait);
-    ASSERT_TRUE(question) << "no question about the user's file";
+    question = QuestionAboutTheUsersFile(dialog);
+    ASSERT_TRUE(question);
     ASSERT_TRUE(gui::Click(question, IDC_ANSWER_YES));
     CloseEndScreen(dialog);
     EXPECT_EQ(Difference(before, MachineState()), "");
@@ -244,9 +259,7 @@ TEST_F(Uninstallation, AnUninstallToolThatRefusesCancelsWithNothingRemoved)
     StartUninstall();
     EXPECT_EQ(ExitCode(uninstaller_), 0u);
     EXPECT_EQ(Difference(installed, MachineState()), "");
-    EXPECT_EQ(GetFileAttributesA(info.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-              (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))
-        << "the uninstall information is back in its place";
+    EXPECT_TRUE(PutBack(info)) << "the uninstall information is back in its place";
 }
 
 TEST_F(Uninstallation, DamagedInformationFilesAreRefusedWithTheirMessages)

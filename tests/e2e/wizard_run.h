@@ -89,6 +89,18 @@ protected:
 
     HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, caption_, kLongWait); }
 
+    // Answers No to the restart question on the progress page, Ok to the warning that follows,
+    // and waits for the end of the run.
+    void DeclineTheRestart()
+    {
+        HWND progress = ProgressPage();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(gui::AnswerOwned(progress, IDNO, kLongWait),
+                  "To complete installation, system must be restarted.\n\nRestart system now?");
+        EXPECT_EQ(gui::AnswerOwned(progress, IDOK), "Installation will be completed after system restarted.");
+        EXPECT_EQ(ExitCode(process_), 0u);
+    }
+
     // Closes the finish page with Ok and waits for the end of the run.
     void Finish()
     {
