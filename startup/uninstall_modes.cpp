@@ -56,10 +56,11 @@ int RunUninstallMode(const char *uninstallInfo)
     // ask about it; put back when the user aborts.
     SetFileAttributesA(gUninstallInfoPath, FILE_ATTRIBUTE_NORMAL);
     MoveFileA(gUninstallInfoPath, gUninstallBackupPath);
-    if (!RunUninstallDialog() && MoveFileA(gUninstallBackupPath, gUninstallInfoPath)) {
+    // After an abort the information is needed again; a copy that cannot go back stays where
+    // it is rather than being deleted.
+    if (RunUninstallDialog()) DeleteFileA(gUninstallBackupPath);
+    else if (MoveFileA(gUninstallBackupPath, gUninstallInfoPath))
         SetFileAttributesA(gUninstallInfoPath, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    }
-    DeleteFileA(gUninstallBackupPath);
     CleanUpUninstallInfo();
     if (gRestartRequested) RestartWindows();
     return 0;
