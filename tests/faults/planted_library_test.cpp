@@ -57,6 +57,10 @@ TEST_F(PlantedLibraries, ACanaryThatIsLoadedLeavesItsMarker)
 
 TEST_F(PlantedLibraries, NoneIsLoadedByThePackageOrTheWizardThroughAWholeInstallation)
 {
+    // Wine's own system libraries import version.dll, and Wine resolves their imports like a
+    // program's, from the program's folder first, before the Package runs a single instruction;
+    // Windows resolves the imports of its known libraries from the system folder only.
+    ASSERT_TRUE(DeleteFileA((std::string(kFolder) + "\\version.dll").c_str()));
     PackageSpec spec;
     spec.extraInfo = "[Shortcut]\r\nShortcut1=Gadget,{InstallDir}\\readme.txt,{ProgramMenu}\\Gadget,{InstallDir},,\r\n"
                      "[Uninstall]\r\nCPLUninstallName=Gadget\r\n";
