@@ -4,8 +4,10 @@
 // files that were there before untouched.
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
