@@ -44,9 +44,21 @@ static int IsNewer(const EntryInfo *entry, const FileInfo *existing)
     return versions > 0 || (versions == 0 && entry->lastWriteTime > existingTime);
 }
 
-// The relative path of a source entry, or null when it would leave the install folder or be
-// cut into another name: no "." or ".." part, no ':', no leading "\\", and the joined target
-// short enough for the record of installed files (255 bytes, a replaced file's "*" included).
+// Whether a path part names a device (CON, nul.txt, COM1.log...), which Windows opens in
+// every folder instead of a file there.
+static int IsDeviceName(const char *part)
+{
+    size_t stem = strcspn(part, ". \\/");
+    if (stem == 3)
+        for (const char *device = "CON PRN AUX NUL "; *device; device += 4)
+            if (!_strnicmp(part, device, 3)) return 1;
+    return stem == 4 && (!_strnicmp(part, "COM", 3) || !_strnicmp(part, "LPT", 3)) && part[3] >= '1' && part[3] <= '9';
+}
+
+// The relative path of a source entry, or null when it would leave the install folder, name a
+// device or be cut into another name: no "." or ".." part, no ':', no leading "\\", and the
+// joined target short enough for the record of installed files (255 bytes, a replaced file's
+// "*" included).
 static const char *SafeRelativePath(const char *name)
 {
     if (strlen(name) < 5 || name[3] != '\\') return NULL;
@@ -54,7 +66,9 @@ static const char *SafeRelativePath(const char *name)
     if (strchr(relative, ':') || (relative[0] == '\\' && relative[1] == '\\')) return NULL;
     for (const char *part = relative; *part;) {
         size_t length = strcspn(part, "\\/");
-        if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.')) return NULL;
+        if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.') ||
+            IsDeviceName(part))
+            return NULL;
         part += length;
         if (*part) part++;
     }
