@@ -9,6 +9,7 @@
 // little-endian) and its raw-deflate data.
 #include <windows.h>
 
+#include <stdint.h>
 #include <string.h>
 
 #include <zlib.h>
