@@ -3,7 +3,7 @@ NATIVE := build/native
 WIN32 := build/win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all native win32 test setup clean fuzz demo-package demo screenshots
+.PHONY: all native win32 test setup clean fuzz demo-package demo screenshots bench
 
 all: native win32 demo-package
 
@@ -50,6 +50,13 @@ test: setup
 screenshots: setup
 	$(MAKE) native win32
 	scripts/screenshots
+
+# Install and uninstall speed of generated payloads against the limit and the peer installer,
+# never part of make test (scripts/bench: BENCH_SCALE, BENCH_ROUNDS, BENCH_PAYLOADS); the table
+# goes to build/bench/results.md.
+bench: setup
+	$(MAKE) native win32
+	scripts/bench
 
 # A long fuzzing run of the archive reader (FUZZ_SECONDS, default an hour); the corpus grows
 # in build/native/tests/fuzz/corpus and is kept between runs.

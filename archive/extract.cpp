@@ -13,6 +13,8 @@
 #include "ui/message_table.h"
 #include "ui/notifications.h"
 
+static const int32_t kProgressStep = 256 * 1024;
+
 static void ShowFileMessage(MessageId message, const char *path, UINT icon)
 {
     static char text[680];
@@ -104,12 +106,18 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
 
     {
         const char *written = temporary[0] ? temporary : target;
-        int32_t total = 0;
+        int32_t total = 0, unreported = 0;
         EntryInfo info;
         if (ArchiveEntryInfo(archive, &info) != 0 || ArchiveBeginReading(archive) != 0) goto archive_error;
         for (;;) {
             int32_t got = ArchiveRead(archive, gCopyBuffer, kBlockSize);
             if (got < 0) goto archive_error;
+            // The page hears of the bytes every kProgressStep and at the file's end: a
+            // cross-thread message per block would cost more than the block's copy.
+            if (got == 0 || unreported >= kProgressStep) {
+                if (unreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, unreported);
+                unreported = 0;
+            }
             if (got == 0) break;
             if (!WriteWhole(file, gCopyBuffer, (DWORD)got)) {
                 CloseHandle(file);
@@ -117,7 +125,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
                 goto file_error;
             }
             total += got;
-            if (!gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, got);
+            unreported += got;
         }
         if (ArchiveEndReading(archive) != 0) goto archive_error;
 

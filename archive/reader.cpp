@@ -31,32 +31,32 @@ static int ReadBytes(ArchiveHandle *archive, void *out, uint32_t n)
     return 0;
 }
 
-// A 32-bit little-endian field, read byte by byte so that it may straddle two volumes.
+static uint32_t Little32(const uint8_t *bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | (uint32_t)bytes[3] << 24;
+}
+
+// A 32-bit little-endian field; ReadBytes lets it straddle two volumes.
 static int ReadField(ArchiveHandle *archive, uint32_t *value)
 {
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint8_t byte;
-        if (ReadBytes(archive, &byte, 1) != 0) return -1;
-        result |= (uint32_t)byte << shift;
-    }
-    *value = result;
+    uint8_t bytes[4];
+    if (ReadBytes(archive, bytes, 4) != 0) return -1;
+    *value = Little32(bytes);
     return 0;
 }
 
+// The EntryHeader: seven fields and the name's length in one read (a read costs a system call
+// per entry, not per byte), then the name.
 static int ReadHeaderOnce(ArchiveHandle *archive)
 {
     if (archive->headerRead) return 0;
-    uint32_t tag;
-    if (ReadField(archive, &tag) != 0 || tag != kEntryTag) return -1;
-    if (ReadField(archive, &archive->remainingUncompressed) != 0 ||
-        ReadField(archive, &archive->remainingCompressed) != 0 ||
-        ReadField(archive, &archive->storedCrc) != 0 || ReadField(archive, &archive->dateTime) != 0 ||
-        ReadField(archive, &archive->versionMS) != 0 || ReadField(archive, &archive->versionLS) != 0 ||
-        ReadBytes(archive, &archive->nameLength, 1) != 0 ||
-        ReadBytes(archive, archive->name, archive->nameLength) != 0) {
-        return -1;
-    }
+    uint8_t head[kEntryHeaderSize];
+    if (ReadBytes(archive, head, sizeof head) != 0 || Little32(head) != kEntryTag) return -1;
+    uint32_t *fields[] = {&archive->remainingUncompressed, &archive->remainingCompressed, &archive->storedCrc,
+                          &archive->dateTime, &archive->versionMS, &archive->versionLS};
+    for (int i = 0; i < 6; i++) *fields[i] = Little32(head + 4 + 4 * i);
+    archive->nameLength = head[kEntryHeaderSize - 1];
+    if (ReadBytes(archive, archive->name, archive->nameLength) != 0) return -1;
     archive->name[archive->nameLength] = '\0';
     archive->headerRead = 1;
     return 0;

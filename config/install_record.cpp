@@ -15,6 +15,7 @@ long gRegistryValueCount;
 long gIniFileCount;
 long gIniKeyCount;
 
+int gDeferSourceFileCount;
 char gInstallRecordPath[kMaxPath];
 HANDLE gSourceFileList = INVALID_HANDLE_VALUE;
 
@@ -49,6 +50,11 @@ static const char *CountKey(const char *section)
 static void WriteCount(const char *section, long count)
 {
     SettingsWriteInt(section, CountKey(section), count, gInstallRecordPath);
+}
+
+void WriteSourceFileCount(void)
+{
+    WriteCount(kSourceFile, gSourceFileCount);
 }
 
 void LoadRecordCounters(void)
@@ -94,7 +100,8 @@ int RecordInstalledItem(const char *section, const char *key, const char *value)
         int length = lstrlenA(value);
         if (length > 255)
             return 0;
-        WriteCount(kSourceFile, ++gSourceFileCount);
+        ++gSourceFileCount;
+        if (!gDeferSourceFileCount) WriteSourceFileCount();
         AppendSourceFile(value, length);
         return 1;
     }

@@ -31,8 +31,9 @@ extern char gInstallRecordPath[kMaxPath];
 extern HANDLE gSourceFileList;
 
 // Records one installed item in the InstallRecord (section names compared case-sensitively):
-// - "SourceFile": increases gSourceFileCount, writes SourceFileCount, and appends to the end
-//   of gSourceFileList one length byte and the bytes of value (key unused).
+// - "SourceFile": increases gSourceFileCount, writes SourceFileCount (unless gDeferSourceFileCount
+//   is set), and appends to the end of gSourceFileList one length byte and the bytes of value
+//   (key unused).
 // - "ShellFolder": nothing when an item already equals value ignoring case; else as below.
 // - the other seven lists: increases the list's counter to c and writes <section>Count = c,
 //   then c = value (key unused).
@@ -41,6 +42,14 @@ extern HANDLE gSourceFileList;
 // nothing, for a source file path of 256 bytes or more (its length does not fit the length
 // byte) and while gInstallRecordPath is blank (a blank settings file name means WIN.INI).
 int RecordInstalledItem(const char *section, const char *key, const char *value);
+
+// Set by the install worker while it copies the source files: each SourceFileCount write
+// rewrites the whole InstallRecord, once per file; the worker writes the count once at the end
+// (WriteSourceFileCount), before anyone reads it.
+extern int gDeferSourceFileCount;
+
+// Writes SourceFileCount = gSourceFileCount to the InstallRecord.
+void WriteSourceFileCount(void);
 
 // Sets the nine counters from the count keys of the InstallRecord at gInstallRecordPath
 // (0 for a missing key), for the uninstaller.

@@ -85,7 +85,7 @@ static int Failed(void)
 }
 
 // Source entries ("Src\...") into the install folder; 1 done or aborted, 0 failed.
-static int InstallSourceFiles(void)
+static int CopySourceFiles(void)
 {
     gOverwriteSourceAnswer = SettingsReadBool(kGeneral, "ConfirmOverwriteSourceFolderFile", 1, gInstallInfoPath) ? 0 : 1;
     while (!gAbortInstall) {
@@ -130,6 +130,18 @@ static int InstallSourceFiles(void)
         RecordInstalledItem("SourceFile", NULL, target);
     }
     return 1;
+}
+
+// The source files, with their count written once at the end (when any was recorded, so that
+// the InstallRecord is the same as with a write per file).
+static int InstallSourceFiles(void)
+{
+    long before = gSourceFileCount;
+    gDeferSourceFileCount = 1;
+    int done = CopySourceFiles();
+    gDeferSourceFileCount = 0;
+    if (gSourceFileCount != before) WriteSourceFileCount();
+    return done;
 }
 
 // The seven fields of a [MiscFile] item.

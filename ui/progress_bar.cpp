@@ -12,6 +12,7 @@ static HWND gBar;
 static HINSTANCE gBarInstance;
 static RECT gClient;      // the bar's client rectangle, taken at creation
 static double gFraction;  // done / total, not clamped
+static int gShown;        // the split and the percentage last asked to paint
 static char gShortened[kMaxPath];
 static const int kShorteningMargin = 10;
 static const double kRoundingSlack = 1e-9;
@@ -65,6 +66,7 @@ static LRESULT CALLBACK ProgressBarProc(HWND bar, UINT message, WPARAM wParam, L
     case WM_CREATE:
         GetClientRect(bar, &gClient);
         gFraction = 0;
+        gShown = 0;
         return 0;
     case WM_PAINT:
         PaintBar(bar);
@@ -94,13 +96,18 @@ int CreateProgressBar(HINSTANCE instance, HWND parent, const RECT *rect)
     return 0;
 }
 
-// Sets the fraction and has the bar repaint itself without erasing. The handle is read once:
-// another thread may destroy the bar meanwhile, and a null handle would invalidate every window.
+// Sets the fraction and has the bar repaint itself without erasing, only when what it shows
+// (the split or the percentage) changes: a paint per copied block would cost more than the
+// copy. The handle is read once: another thread may destroy the bar meanwhile, and a null
+// handle would invalidate every window.
 static void Show(double fraction)
 {
     HWND bar = gBar;
     if (!bar) return;
     gFraction = fraction;
+    int shown = Truncated(gClient.right * (fraction < 1 ? fraction : 1)) << 16 | (Truncated(fraction * 100) & 0xFFFF);
+    if (shown == gShown) return;
+    gShown = shown;
     InvalidateRect(bar, NULL, FALSE);
 }
 
