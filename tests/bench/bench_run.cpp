@@ -59,15 +59,6 @@ double Timed(const std::string &line)
     return code == 0 ? Now() - start : -1;
 }
 
-bool WaitForOwner(HWND window)
-{
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, gui::ProcessOf(window));
-    DWORD code = 1;
-    bool ended = process && gui::WaitForExit(process, &code, kWait);
-    if (process) CloseHandle(process);
-    return ended && code == 0;
-}
-
 // The peak working set of the process that owns window, in KiB (0 when it cannot be read).
 unsigned long PeakMemory(HWND window)
 {
@@ -109,7 +100,7 @@ int Install(const std::string &package, const std::string &title)
     double finished = Now();
     if (!finish) return Fail("no finish page");
     unsigned long peak = PeakMemory(finish);
-    if (!gui::Click(finish, IDC_OK) || !WaitForOwner(finish)) return Fail("the wizard did not end after Ok");
+    if (!gui::Click(finish, IDC_OK) || !gui::WaitForOwnerExit(finish, kWait)) return Fail("the wizard did not end after Ok");
     printf("install_copy=%.0f install_to_finish=%.0f install_whole=%.0f install_peak_kib=%lu ", copied - press,
            finished - press, Now() - start, peak);
     return 0;
@@ -132,7 +123,7 @@ int Uninstall(const std::string &title)
     if (!gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_TITLE) == done; }, kCopyWait))
         return Fail("the uninstallation did not end");
     double removed = Now();
-    if (!gui::Click(dialog, IDC_UNINSTALL_ABORT) || !WaitForOwner(dialog)) return Fail("the uninstaller did not end after Ok");
+    if (!gui::Click(dialog, IDC_UNINSTALL_ABORT) || !gui::WaitForOwnerExit(dialog, kWait)) return Fail("the uninstaller did not end after Ok");
     WaitForSingleObject(uninstaller, kWait);
     CloseHandle(uninstaller);
     printf("uninstall_removal=%.0f uninstall_whole=%.0f ", removed - yes, Now() - start);

@@ -58,16 +58,6 @@ bool Leave(HWND page, int id)
     return page && gui::Click(page, id) && gui::WaitGone(page, kWait);
 }
 
-// Waits for the end of the process that owns window.
-bool WaitForOwner(HWND window)
-{
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, gui::ProcessOf(window));
-    DWORD code = 1;
-    bool ended = process && gui::WaitForExit(process, &code, kWait);
-    if (process) CloseHandle(process);
-    return ended && code == 0;
-}
-
 int Install(const std::string &package)
 {
     printf("demo: installing %s through the wizard\n", package.c_str());
@@ -90,7 +80,7 @@ int Install(const std::string &package)
     for (int box : {IDC_RUN_APPLICATION, IDC_VIEW_INFORMATION}) {
         if (gui::ControlVisible(finish, box)) SendDlgItemMessageA(finish, box, BM_SETCHECK, BST_UNCHECKED, 0);
     }
-    if (!gui::Click(finish, IDC_OK) || !WaitForOwner(finish)) return Fail("the wizard did not end after Ok");
+    if (!gui::Click(finish, IDC_OK) || !gui::WaitForOwnerExit(finish, kWait)) return Fail("the wizard did not end after Ok");
     return 0;
 }
 
@@ -116,7 +106,7 @@ int Uninstall()
         if (!IsWindow(dialog)) return Fail("the uninstall dialog ended without its end screen");
     }
     printf("demo: %s\n", done.c_str());
-    if (!gui::Click(dialog, IDC_UNINSTALL_ABORT) || !WaitForOwner(dialog)) return Fail("the uninstaller did not end after Ok");
+    if (!gui::Click(dialog, IDC_UNINSTALL_ABORT) || !gui::WaitForOwnerExit(dialog, kWait)) return Fail("the uninstaller did not end after Ok");
     WaitForSingleObject(uninstaller, kWait);
     CloseHandle(uninstaller);
     return 0;

@@ -71,7 +71,8 @@ protected:
     // Starts install mode for spec and goes through the welcome and the folder page (default
     // folder) to the copy. The module runs from the Windows folder, where a Package puts it
     // and where the uninstall entries start it.
-    void InstallThroughTheWizard(const PackageSpec &spec)
+    // With folder, that folder is typed on the folder page instead of taking the default.
+    void InstallThroughTheWizard(const PackageSpec &spec, const char *folder = nullptr)
     {
         char module[MAX_PATH];
         GetWindowsDirectoryA(module, MAX_PATH);
@@ -81,10 +82,11 @@ protected:
         HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, caption_, kLongWait);
         ASSERT_TRUE(welcome) << "no welcome page";
         ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
-        HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, caption_, kLongWait);
-        ASSERT_TRUE(folder) << "no install folder page";
-        EXPECT_EQ(gui::ControlText(folder, IDC_FOLDER_EDIT), kInstallFolder);
-        ASSERT_TRUE(gui::Click(folder, IDC_INSTALL));
+        HWND page = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, caption_, kLongWait);
+        ASSERT_TRUE(page) << "no install folder page";
+        if (folder) ASSERT_TRUE(gui::Type(GetDlgItem(page, IDC_FOLDER_EDIT), folder));
+        else EXPECT_EQ(gui::ControlText(page, IDC_FOLDER_EDIT), kInstallFolder);
+        ASSERT_TRUE(gui::Click(page, IDC_INSTALL));
     }
 
     HWND ProgressPage() { return gui::FindDialogWithControl(Id(process_), IDC_CURRENT_ITEM, caption_, kLongWait); }

@@ -33,18 +33,7 @@ TEST_F(EnvironmentFaults, ADiskThatFillsUpDuringTheCopyFailsItAndKeepsTheUsersFi
     ASSERT_TRUE(win32_test_files::Write("S:\\Gadget\\notes.txt", "the user's notes"));
     PackageSpec spec;
     spec.files = {{"Src\\readme.txt", "Read me.\r\n"}, {"Src\\notes.txt", "new notes"}, {"Src\\big.bin", Incompressible(120000)}};
-    char module[MAX_PATH];
-    GetWindowsDirectoryA(module, MAX_PATH);
-    lstrcatA(module, "\\KVinst28.exe");
-    ASSERT_TRUE(CopyFileA(ModulePath().c_str(), module, FALSE));
-    process_ = Start(module, "-I" + Package(spec));
-    HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, caption_, kLongWait);
-    ASSERT_TRUE(welcome) << "no welcome page";
-    ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
-    HWND folder = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, caption_, kLongWait);
-    ASSERT_TRUE(folder) << "no install folder page";
-    ASSERT_TRUE(gui::Type(GetDlgItem(folder, IDC_FOLDER_EDIT), "S:\\Gadget"));
-    ASSERT_TRUE(gui::Click(folder, IDC_INSTALL));
+    InstallThroughTheWizard(spec, "S:\\Gadget");
     HWND progress = ProgressPage();
     ASSERT_TRUE(progress);
 

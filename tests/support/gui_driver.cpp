@@ -257,6 +257,15 @@ static std::string AnswerBox(HWND box, int id)
     return text;
 }
 
+bool WaitForOwnerExit(HWND window, DWORD timeoutMs)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ProcessOf(window));
+    DWORD code = 1;
+    bool ended = process && WaitForExit(process, &code, timeoutMs);
+    if (process) CloseHandle(process);
+    return ended && code == 0;
+}
+
 std::string Answer(DWORD processId, int id, DWORD timeoutMs)
 {
     return AnswerBox(FindDialog(processId, "", timeoutMs), id);

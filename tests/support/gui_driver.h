@@ -85,6 +85,9 @@ bool WaitForExit(HANDLE process, DWORD *exitCode, DWORD timeoutMs = 10000);
 // Waits until window no longer exists.
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
 
+// Waits for the end of the process that owns window; true when it ended in time with exit code 0.
+bool WaitForOwnerExit(HWND window, DWORD timeoutMs = 10000);
+
 // Ends every process whose program file is named exeName (KVinst28.exe, say), this one
 // excepted, and waits a little for each to end.
 void EndProcessesNamed(const char *exeName);
