@@ -58,12 +58,17 @@ bench: setup
 	$(MAKE) native win32
 	scripts/bench
 
-# A long fuzzing run of the archive reader (FUZZ_SECONDS, default an hour); the corpus grows
-# in build/native/tests/fuzz/corpus and is kept between runs.
-FUZZ_SECONDS ?= 3600
+# A long fuzzing run of the archive reader and of the uninstall information's reading
+# (FUZZ_SECONDS each, default half an hour); the corpora grow in build/native/tests/fuzz/corpus_*
+# and are kept between runs.
+FUZZ_SECONDS ?= 1800
 fuzz: native
-	cd $(NATIVE)/tests/fuzz && mkdir -p corpus seeds && ./make_seed_corpus seeds && \
-	  ./archive_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 corpus seeds
+	cd $(NATIVE)/tests/fuzz && mkdir -p seeds uninstall_seeds && ./make_seed_corpus seeds uninstall_seeds && \
+	  for target in archive_reader_fuzz:seeds uninstall_info_fuzz:uninstall_seeds; do \
+	    mkdir -p corpus_$${target%%:*} && \
+	    ./$${target%%:*} -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+	      corpus_$${target%%:*} $${target#*:} || exit 1; \
+	  done
 
 clean:
 	rm -rf build
