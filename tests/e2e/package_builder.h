@@ -61,6 +61,7 @@ struct PackageSpec {
     uint32_t fileTime = 0;            // DOS date and time of every entry of files
     uint32_t fileVersionMS = 0;       // and their version; both halves 0xFFFFFFFF: none
     uint32_t fileVersionLS = 0;
+    uint32_t volumeSize = kNoVolumes; // or the size of every volume of a set (Setup.001, ...)
 
     // The install information text, KVII.
     std::string InstallInformation() const
@@ -77,12 +78,13 @@ struct PackageSpec {
     }
 };
 
-// Writes the Package at path: the module image, then the archive. Whether it succeeded.
+// Writes the Package at path: the module image, then the archive (with spec.volumeSize, a
+// volume set whose first volume is path). Whether it succeeded.
 inline bool BuildPackage(const std::string &path, const PackageSpec &spec)
 {
     if (!CopyFileA(ModulePath().c_str(), path.c_str(), FALSE)) return false;
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ArchiveWriter *writer = ArchiveWriterCreate(path.c_str(), kModuleSize, kNoVolumes);
+    ArchiveWriter *writer = ArchiveWriterCreate(path.c_str(), kModuleSize, spec.volumeSize);
     if (!writer) return false;
     std::vector<std::pair<std::string, std::string>> entries = {{"KVII", spec.InstallInformation()},
                                                                 {"KVWB", spec.bitmap}};

@@ -127,6 +127,20 @@ inline std::string Difference(const std::string &before, const std::string &afte
     return out;
 }
 
+// The lines of a Difference that are not additions at or below one of places ("+ " and a place
+// at the start): what a change did outside the places it may leave things in.
+inline std::string ChangesOutside(const std::string &difference, const std::vector<std::string> &places)
+{
+    std::string out;
+    for (size_t start = 0, end; (end = difference.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = difference.substr(start, end - start + 1);
+        bool inside = false;
+        for (const std::string &place : places) inside = inside || line.rfind("+ " + place, 0) == 0;
+        if (!inside) out += line;
+    }
+    return out;
+}
+
 }  // namespace machine_state
 
 #endif
