@@ -15,6 +15,8 @@
 
 static const int32_t kProgressStep = 256 * 1024;
 
+int gExtractionFileError;
+
 static void ShowFileMessage(MessageId message, const char *path, UINT icon)
 {
     static char text[680];
@@ -149,6 +151,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
     }
 
 file_error:
+    gExtractionFileError = 1;
     if (gInteractive) ReportFileError(target);
     return -1;
 }

@@ -14,6 +14,11 @@
 // with the interactive flag set, the archive or file error has been shown.
 int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target);
 
+// Set by ExtractCurrentEntry when it answers -1 because the target could not be created or
+// written (a full disk, say) rather than because of the archive; read by install mode, which
+// then does not call the Package damaged.
+extern int gExtractionFileError;
+
 // The archive error and the file error for target, unless the abort flag is set.
 void ReportArchiveError(void);
 void ReportFileError(const char *target);

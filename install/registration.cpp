@@ -110,19 +110,61 @@ static void EndLoading(LoadingState state)
     SetCursor(state.cursor);
 }
 
+// The server call in progress: the library's path, its export, the thread that calls it,
+// and the library while that thread has it loaded.
+static const char *gServerPath;
+static const char *gServerExport;
+static DWORD gServerThread;
+static HMODULE gServerLibrary;
+
+// Ends the thread of a server call that crashed, as if the library had not loaded; a crash
+// of any other thread goes its usual way.
+static LONG WINAPI EndCrashedServerCall(EXCEPTION_POINTERS *)
+{
+    if (GetCurrentThreadId() == gServerThread) ExitThread(0);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Exit code 2 when the export answered success, 1 failure, 0 when the file did not load or
+// has no such export.
+static DWORD WINAPI ServerCallThread(void *)
+{
+    DWORD result = 0;
+    if (HMODULE library = gServerLibrary = LoadLibraryA(gServerPath)) {
+        typedef HRESULT(STDAPICALLTYPE * ServerFunction)(void);
+        if (ServerFunction function = (ServerFunction)GetProcAddress(library, gServerExport)) result = 1 + SUCCEEDED(function());
+        gServerLibrary = NULL;
+        FreeLibrary(library);
+    }
+    return result;
+}
+
 // Loads path and calls its export name, a DllRegisterServer-like function: 1 when it answered
-// success, 0 when it answered failure, -1 when the file did not load or has no such export.
+// success, 0 when it answered failure, -1 when the file did not load, has no such export,
+// crashed, or had not returned when the user aborted. The call runs on a thread of its own,
+// so that a library that crashes cannot take the installer with it and one that never
+// returns cannot keep the user from aborting; such a call is then ended and its library
+// unloaded, so that the rollback can remove the file.
 static int CallServerExport(const char *path, const char *name)
 {
     LoadingState state = BeginLoading();
-    int result = -1;
-    if (HMODULE library = LoadLibraryA(path)) {
-        typedef HRESULT(STDAPICALLTYPE * ServerFunction)(void);
-        if (ServerFunction function = (ServerFunction)GetProcAddress(library, name)) result = SUCCEEDED(function());
-        FreeLibrary(library);
+    DWORD code = 0;
+    gServerPath = path;
+    gServerExport = name;
+    SetUnhandledExceptionFilter(EndCrashedServerCall);
+    if (HANDLE thread = CreateThread(NULL, 0, ServerCallThread, NULL, 0, &gServerThread)) {
+        while (WaitForSingleObject(thread, 100) == WAIT_TIMEOUT && !gAbortInstall && !gAbortUninstall) {
+        }
+        GetExitCodeThread(thread, &code);
+        if (code == STILL_ACTIVE && TerminateThread(thread, 0)) {
+            WaitForSingleObject(thread, INFINITE);
+            if (gServerLibrary) FreeLibrary(gServerLibrary);
+            gServerLibrary = NULL;
+        }
+        CloseHandle(thread);
     }
     EndLoading(state);
-    return result;
+    return code == STILL_ACTIVE ? -1 : (int)code - 1;
 }
 
 int SelfRegister(const char *path)

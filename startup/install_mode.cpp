@@ -88,18 +88,20 @@ static int Refusal(void)
     return 0;
 }
 
-// Opens the Package's archive and extracts the install information; 1 or 0.
+// Opens the Package's archive and extracts the install information: 0, or the message that
+// says why not (a work file that cannot be written is no damage of the Package).
 static int OpenPackage(void)
 {
     gArchive = ArchiveOpen(gPackagePath, kModuleSize);
-    if (!gArchive) return 0;
+    if (!gArchive) return kMsgPackageCorrupted;
     ArchiveSetVolumeCallback(VolumePrompt);
     HANDLE file = CreateFileA(gPackagePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     DWORD length = file != INVALID_HANDLE_VALUE ? GetFileSize(file, NULL) : 0;
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     uint32_t needed = gArchive->volumeCount == 1 ? gArchive->totalSize : gArchive->volumeSize;
-    return length != INVALID_FILE_SIZE && length >= needed && ArchiveEntryNameIs(gArchive, "KVII") &&
-           ExtractCurrentEntry(gArchive, gInstallInfoPath) >= 0;
+    if (length == INVALID_FILE_SIZE || length < needed || !ArchiveEntryNameIs(gArchive, "KVII")) return kMsgPackageCorrupted;
+    if (ExtractCurrentEntry(gArchive, gInstallInfoPath) >= 0) return 0;
+    return gExtractionFileError ? kMsgCannotInitializeInstallation : kMsgPackageCorrupted;
 }
 
 static void FreeTexts(void)
@@ -128,8 +130,8 @@ int RunInstallMode(const char *packagePath)
     GetSystemDirectoryA(gSystemDir, kMaxPath);
     if (!FindSpecialFolders() || !PrepareWorkFiles()) goto failed;
 
-    message = kMsgPackageCorrupted;
-    if (!OpenPackage()) goto failed;
+    message = OpenPackage();
+    if (message) goto failed;
 
     ReadInstallCaption(gInstallInfoPath);
     SettingsReadString("Window", "WizardStamp", "", gWizardStamp, kMaxPath, gInstallInfoPath);

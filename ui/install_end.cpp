@@ -23,6 +23,16 @@ static int NotifyAssociationsChanged(void)
     return 1;
 }
 
+// The uninstall information; when it cannot be written, the Uninstall key goes again, so that
+// Add/Remove Programs does not offer an uninstallation that could only say its information
+// is not found.
+static int WriteUninstallInfoOrUnregister(void)
+{
+    if (WriteUninstallInfo()) return 1;
+    ClearPreviousUninstallKey();
+    return 0;
+}
+
 // The later phases in their order, each with the warning shown when it answers 0 (none for
 // the shell notification, which cannot fail).
 struct LaterPhase {
@@ -36,7 +46,7 @@ static const LaterPhase kLaterPhases[] = {
     {InstallIniItems, kMsgErrorInstallingIniItems},
     {RegisterUninstaller, kMsgErrorRegisteringUninstaller},
     {WriteEndInstallInfo, kMsgErrorCreatingEndInstallInfo},
-    {WriteUninstallInfo, kMsgErrorCreatingUninstallInfo},
+    {WriteUninstallInfoOrUnregister, kMsgErrorCreatingUninstallInfo},
 };
 
 static void SetCurrentItemText(const char *text)

@@ -46,6 +46,19 @@ inline std::string WizardBitmap(int width = 20, int height = 30)
     return bytes;
 }
 
+// size bytes that deflate cannot make smaller, so that a Package's file takes its full size on
+// disk.
+inline std::string Incompressible(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = 2463534242u;
+    for (char &byte : bytes) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        byte = (char)state;
+    }
+    return bytes;
+}
+
 // What a Package carries. Licence and information entries are written when their text is
 // set, and [Info] LicenseInfo/PreInfo then name them in the install information.
 struct PackageSpec {

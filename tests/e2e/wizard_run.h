@@ -7,12 +7,14 @@
 #include <shlobj.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_fixture.h"
 #include "resources/resource_ids.h"
+#include "support/held_files.h"
 
 namespace e2e {
 
@@ -101,6 +103,34 @@ protected:
                   "To complete installation, system must be restarted.\n\nRestart system now?");
         EXPECT_EQ(gui::AnswerOwned(progress, IDOK), "Installation will be completed after system restarted.");
         EXPECT_EQ(ExitCode(process_), 0u);
+    }
+
+    // Restarts Windows while an installation waits for it, and closes with Ok the finish page
+    // that the after-restart modes show.
+    void RestartAndFinish()
+    {
+        std::thread restart([] { held_files::RestartWindows(); });
+        HWND finish = gui::FindDialogWithControl(0, IDC_FINISH_TITLE, "", kLongWait * 3);
+        EXPECT_TRUE(finish) << "no finish page after the restart";
+        if (finish) EXPECT_TRUE(gui::Click(finish, IDC_OK));
+        restart.join();
+    }
+
+    // Uninstalls the product as Add/Remove Programs does: Yes to the question, then Ok on the
+    // end screen; waits for the end of the run.
+    void Uninstall()
+    {
+        std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+        ASSERT_NE(command, "(missing)") << "no uninstaller registered";
+        HANDLE uninstaller = StartCommandLine(command);
+        EXPECT_EQ(gui::Answer(Id(uninstaller), IDYES, kLongWait),
+                  "This will uninstall Gadget from your computer.\n\nContinue uninstallation?");
+        HWND dialog = gui::FindDialogWithControl(Id(uninstaller), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
+        ASSERT_TRUE(dialog) << "no uninstall dialog";
+        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_ABORT) == "Ok"; }, kLongWait));
+        EXPECT_EQ(gui::ControlText(dialog, IDC_UNINSTALL_TITLE), "Gadget was successfully uninstalled.");
+        ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
+        EXPECT_EQ(ExitCode(uninstaller), 0u);
     }
 
     // Closes the finish page with Ok and waits for the end of the run.
