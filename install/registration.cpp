@@ -126,16 +126,18 @@ static LONG WINAPI EndCrashedServerCall(EXCEPTION_POINTERS *)
 }
 
 // Exit code 2 when the export answered success, 1 failure, 0 when the file did not load or
-// has no such export.
+// has no such export. COM is ready for the library, as on the threads that called it before.
 static DWORD WINAPI ServerCallThread(void *)
 {
     DWORD result = 0;
+    HRESULT com = CoInitialize(NULL);
     if (HMODULE library = gServerLibrary = LoadLibraryA(gServerPath)) {
         typedef HRESULT(STDAPICALLTYPE * ServerFunction)(void);
         if (ServerFunction function = (ServerFunction)GetProcAddress(library, gServerExport)) result = 1 + SUCCEEDED(function());
         gServerLibrary = NULL;
         FreeLibrary(library);
     }
+    if (SUCCEEDED(com)) CoUninitialize();
     return result;
 }
 
