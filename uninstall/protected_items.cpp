@@ -120,14 +120,41 @@ int IsProtectedFolder(const char *folder)
     return 0;
 }
 
+// Keys of the system that products add their own keys below: each is kept, with every key
+// above it, below any root. The class keys are named as HKEY_CLASSES_ROOT shows them, where a
+// product's file types sit right below the root.
+static const char *const kSystemKeys[] = {
+    kUninstallKeyPath,
+    kRunOnceKeyPath,
+    kSharedDllsKeyPath,
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer",
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies",
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+    "SOFTWARE\\Policies\\Microsoft",
+    "SOFTWARE\\Classes\\CLSID",
+    "SOFTWARE\\Classes\\Interface",
+    "SOFTWARE\\Classes\\TypeLib",
+    "SOFTWARE\\Classes\\AppID",
+    "SYSTEM\\CurrentControlSet\\Services",
+    "SYSTEM\\CurrentControlSet\\Control",
+    "CLSID",
+    "Interface",
+    "TypeLib",
+    "AppID",
+    "*",
+    "Directory",
+    "Folder",
+};
+
 int IsProtectedKey(HKEY root, const char *subkey)
 {
-    static const char *const kKeys[] = {kUninstallKeyPath, kRunOnceKeyPath, kSharedDllsKeyPath};
     char name[kMaxPath];
     name[0] = '\0';
     StripBackslashes(AppendBounded(sizeof name, name, subkey));
     if (!name[0] || (root != HKEY_CLASSES_ROOT && !strchr(name, '\\'))) return 1;
-    for (const char *key : kKeys) {
+    for (const char *key : kSystemKeys) {
         if (Contains(name, key)) return 1;
     }
     return 0;

@@ -29,8 +29,9 @@ int IsReachedThroughLink(const char *folder);
 // 1 when the registry subkey of root must not be deleted: a blank subkey (the root itself), a
 // key directly below HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_USERS (Software, SYSTEM,
 // .DEFAULT and the like: below HKEY_CLASSES_ROOT, file types and program identifiers are made
-// there), the Uninstall, RunOnce or SharedDLLs key, or a key that contains one of them (under any
-// root). Blanks and backslashes at either end do not count; letter case does not matter.
+// there), the Uninstall, RunOnce or SharedDLLs key, another system key that products add keys
+// below (Run, App Paths, Services, CLSID, TypeLib and the like), or a key that contains one of
+// them (under any root). Blanks and backslashes at either end do not count; letter case does not matter.
 int IsProtectedKey(HKEY root, const char *subkey);
 
 #endif

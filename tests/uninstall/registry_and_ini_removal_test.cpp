@@ -72,6 +72,7 @@ TEST_F(Removal, ProtectedKeysAndRootsAreNeverDeleted)
     SetValue(HKEY_LOCAL_MACHINE, uninstall + "\\Other Product", "DisplayName", REG_SZ, Sz("Other"));
     SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\Kv", "", REG_SZ, Sz("x"));
     SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\Kv", "", REG_SZ, Sz("x"));
+    SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Kv", REG_SZ, Sz("x"));
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
         SetValue(root, "KvProtected\\Sub", "", REG_SZ, Sz("x"));
     }
@@ -86,13 +87,20 @@ TEST_F(Removal, ProtectedKeysAndRootsAreNeverDeleted)
              "2,", "2,\\", "0, ", "4,KvProtected", "-1,KvProtected", "9999999999,KvProtected", "two,KvProtected",
              // keys right below the roots but HKEY_CLASSES_ROOT
              "1,KvProtected", "2,KvProtected\\", "3, KvProtected", "2,SYSTEM",
+             // system keys that products add their own keys below, and the keys above them
+             "0,CLSID", "0,typelib\\", "0,*", "2,SOFTWARE\\Classes\\CLSID", "2,SOFTWARE\\Classes",
+             "2,SYSTEM\\CurrentControlSet\\Services", "2,SYSTEM\\CurrentControlSet",
+             "2,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "1,Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
          }) {
         EXPECT_EQ(1, RemoveRegistrySubKeyItem(item)) << item;
     }
     EXPECT_EQ(Sz("Other"), Value(HKEY_LOCAL_MACHINE, uninstall + "\\Other Product", "DisplayName"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\Kv"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\Kv"));
-    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services"));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "CLSID"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"));
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
         EXPECT_TRUE(KeyExists(root, "KvProtected\\Sub"));
     }
@@ -105,6 +113,9 @@ TEST_F(Removal, ProtectedKeysAndRootsAreNeverDeleted)
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "KvProtected"));
     EXPECT_TRUE(KeyExists(HKEY_USERS, "KvProtected"));
     EXPECT_FALSE(KeyExists(HKEY_USERS, "KvProtected\\Sub"));
+    SetValue(HKEY_CLASSES_ROOT, "CLSID\\{0D5E2A41-7C1B-4B8E-9F3A-6E2B1C4D5A60}\\InprocServer32", "", REG_SZ, Sz("x"));
+    EXPECT_EQ(1, RemoveRegistrySubKeyItem("0,CLSID\\{0D5E2A41-7C1B-4B8E-9F3A-6E2B1C4D5A60}"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\{0D5E2A41-7C1B-4B8E-9F3A-6E2B1C4D5A60}"));
 }
 
 TEST_F(Removal, IniKeysTakeTheirEmptiedSectionAndFileWithThem)
