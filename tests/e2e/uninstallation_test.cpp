@@ -124,7 +124,6 @@ protected:
         return at == std::string::npos ? "" : command.substr(at + 3);
     }
 
-    HANDLE uninstaller_ = NULL;
     Texts texts_ = kEnglish;
     held_files::Holders holders_;
 };

@@ -21,6 +21,7 @@ namespace e2e {
 const char kInstallFolder[] = "C:\\Program Files\\Gadget";
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget";
 const char kRunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const char kUninstallQuestion[] = "This will uninstall Gadget from your computer.\n\nContinue uninstallation?";
 
 inline std::string Installed(const std::string &relative)
 {
@@ -116,21 +117,40 @@ protected:
         restart.join();
     }
 
+    // Starts the uninstaller as Add/Remove Programs does, from the UninstallString, into
+    // uninstaller_; with answerYes also answers Yes to its question and returns the uninstall
+    // dialog (null after a failed expectation).
+    HWND StartUninstallation(bool answerYes = true)
+    {
+        std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+        EXPECT_NE(command, "(missing)") << "no uninstaller registered";
+        if (command == "(missing)") return NULL;
+        uninstaller_ = StartCommandLine(command);
+        if (!answerYes) return NULL;
+        EXPECT_EQ(gui::Answer(Id(uninstaller_), IDYES, kLongWait), kUninstallQuestion);
+        HWND dialog = gui::FindDialogWithControl(Id(uninstaller_), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
+        EXPECT_TRUE(dialog) << "no uninstall dialog";
+        return dialog;
+    }
+
+    // Waits for dialog's end screen with no question open, closes it with Ok and waits for the
+    // end of the run.
+    void CloseUninstallEndScreen(HWND dialog)
+    {
+        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_ABORT) == "Ok"; }, kLongWait));
+        EXPECT_EQ(gui::ControlText(dialog, IDC_UNINSTALL_TITLE), "Gadget was successfully uninstalled.");
+        EXPECT_FALSE(gui::OwnedDialog(dialog, 0)) << "a question: " << gui::MessageBoxText(gui::OwnedDialog(dialog, 0));
+        ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
+        EXPECT_EQ(ExitCode(uninstaller_), 0u);
+    }
+
     // Uninstalls the product as Add/Remove Programs does: Yes to the question, then Ok on the
     // end screen; waits for the end of the run.
     void Uninstall()
     {
-        std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
-        ASSERT_NE(command, "(missing)") << "no uninstaller registered";
-        HANDLE uninstaller = StartCommandLine(command);
-        EXPECT_EQ(gui::Answer(Id(uninstaller), IDYES, kLongWait),
-                  "This will uninstall Gadget from your computer.\n\nContinue uninstallation?");
-        HWND dialog = gui::FindDialogWithControl(Id(uninstaller), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
-        ASSERT_TRUE(dialog) << "no uninstall dialog";
-        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_ABORT) == "Ok"; }, kLongWait));
-        EXPECT_EQ(gui::ControlText(dialog, IDC_UNINSTALL_TITLE), "Gadget was successfully uninstalled.");
-        ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
-        EXPECT_EQ(ExitCode(uninstaller), 0u);
+        HWND dialog = StartUninstallation();
+        ASSERT_TRUE(dialog);
+        CloseUninstallEndScreen(dialog);
     }
 
     // Closes the finish page with Ok and waits for the end of the run.
@@ -143,6 +163,7 @@ protected:
     }
 
     HANDLE process_ = NULL;
+    HANDLE uninstaller_ = NULL;
     std::string caption_ = kCaption;  // the installation's caption, in the Package's language
 };
 

@@ -16,7 +16,6 @@ namespace e2e {
 namespace {
 
 const char kUsersFile[] = "the user's own";
-const char kQuestion[] = "This will uninstall Gadget from your computer.\n\nContinue uninstallation?";
 
 std::string MachineState()
 {
@@ -48,21 +47,14 @@ protected:
     }
 
     // Uninstalls through the UninstallString, answering Yes to the question about gadget.dll.
-    void Uninstall()
+    void UninstallWithGadget()
     {
-        std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
-        ASSERT_NE(command, "(missing)");
-        HANDLE uninstaller = StartCommandLine(command);
-        EXPECT_EQ(gui::Answer(Id(uninstaller), IDYES, kLongWait), kQuestion);
-        HWND dialog = gui::FindDialogWithControl(Id(uninstaller), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
-        ASSERT_TRUE(dialog) << "no uninstall dialog";
+        HWND dialog = StartUninstallation();
+        ASSERT_TRUE(dialog);
         HWND question = gui::OwnedDialog(dialog, kLongWait);
         ASSERT_TRUE(question) << "no question about gadget.dll";
         ASSERT_TRUE(gui::Click(question, IDC_ANSWER_YES));
-        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_TITLE) == "Gadget was successfully uninstalled."; },
-                                 kLongWait));
-        ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
-        EXPECT_EQ(ExitCode(uninstaller), 0u);
+        CloseUninstallEndScreen(dialog);
     }
 
     // After the second run's uninstallation: everything that run made is gone, nothing of before
@@ -107,7 +99,7 @@ TEST_F(KilledFinishing, AnInstallerEndedWhileALaterPhaseWarnsLeavesASecondRunTha
     ASSERT_TRUE(DeleteFileA(blocker.c_str()));
     Install();
     EXPECT_TRUE(Exists(ProgramsFolder() + "\\Gadget\\Gadget Guide.lnk"));
-    Uninstall();
+    UninstallWithGadget();
     ExpectTheSecondRunRemoved(before);
     EXPECT_EQ(FileText(Installed("mine.txt")), kUsersFile);
 }
@@ -125,7 +117,7 @@ TEST_F(KilledFinishing, AnInstallerEndedOnItsFinishPageLeavesASecondRunThatInsta
     EXPECT_NE(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "(missing)") << "the phases had ended";
 
     Install();
-    Uninstall();
+    UninstallWithGadget();
     ExpectTheSecondRunRemoved(before);
     EXPECT_EQ(FileText(Installed("mine.txt")), kUsersFile);
 }
@@ -136,21 +128,17 @@ TEST_F(KilledFinishing, AnUninstallerEndedAtADeleteQuestionLeavesASecondInstalla
 {
     std::string before = MachineState();
     Install();
-    std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
-    ASSERT_NE(command, "(missing)");
-    HANDLE uninstaller = StartCommandLine(command);
-    EXPECT_EQ(gui::Answer(Id(uninstaller), IDYES, kLongWait), kQuestion);
-    HWND dialog = gui::FindDialogWithControl(Id(uninstaller), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
-    ASSERT_TRUE(dialog) << "no uninstall dialog";
+    HWND dialog = StartUninstallation();
+    ASSERT_TRUE(dialog);
     HWND question = gui::OwnedDialog(dialog, kLongWait);
     ASSERT_TRUE(question) << "no question about gadget.dll";
     EXPECT_FALSE(Exists(Installed("readme.txt"))) << "the files phase had not begun";
-    ASSERT_TRUE(TerminateProcess(uninstaller, 9));
-    EXPECT_EQ(ExitCode(uninstaller), 9u);
+    ASSERT_TRUE(TerminateProcess(uninstaller_, 9));
+    EXPECT_EQ(ExitCode(uninstaller_), 9u);
     EXPECT_EQ(FileText(Installed("gadget.dll")), "library");
 
     Install();
-    Uninstall();
+    UninstallWithGadget();
     ExpectTheSecondRunRemoved(before);
 }
 

@@ -20,7 +20,6 @@
 namespace e2e {
 namespace {
 
-const char kQuestion[] = "This will uninstall Gadget from your computer.\n\nContinue uninstallation?";
 const char kCorruptedInfo[] = "Uninstall information file was corrupted or Truncated.\n\nAborting uninstallation.";
 const char kOtherKey[] = "SOFTWARE\\Other";
 
@@ -60,29 +59,6 @@ protected:
         return path;
     }
 
-    // Starts the UninstallString and answers Yes to the question.
-    void StartUninstall()
-    {
-        std::string command = RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
-        ASSERT_NE(command, "(missing)");
-        uninstaller_ = StartCommandLine(command);
-        EXPECT_EQ(gui::Answer(Id(uninstaller_), IDYES, kLongWait), kQuestion);
-    }
-
-    // Waits for the uninstall dialog's end screen and closes it.
-    void FinishUninstall()
-    {
-        HWND dialog = gui::FindDialogWithControl(Id(uninstaller_), IDC_UNINSTALL_TITLE, "Uninstallation of Gadget", kLongWait);
-        ASSERT_TRUE(dialog) << "no uninstall dialog";
-        EXPECT_TRUE(gui::WaitFor([&] { return gui::ControlText(dialog, IDC_UNINSTALL_TITLE) == "Gadget was successfully uninstalled."; },
-                                 kLongWait))
-            << gui::ControlText(dialog, IDC_UNINSTALL_TITLE);
-        EXPECT_FALSE(gui::OwnedDialog(dialog, 0)) << "a question: " << gui::MessageBoxText(gui::OwnedDialog(dialog, 0));
-        ASSERT_TRUE(gui::Click(dialog, IDC_UNINSTALL_ABORT));
-        EXPECT_EQ(ExitCode(uninstaller_), 0u);
-    }
-
-    HANDLE uninstaller_ = NULL;
 };
 
 // Where a damage goes: inside the InstallRecord (whose text the module stores uncompressed) or
@@ -113,7 +89,8 @@ TEST_P(DamagedUninstallList, IsRefusedWithNothingRemovedAndASecondInstallationPu
     ASSERT_TRUE(win32_test_files::Write(info, text));
     std::string installed = MachineState();
 
-    StartUninstall();
+    StartUninstallation(false);
+    EXPECT_EQ(gui::Answer(Id(uninstaller_), IDYES, kLongWait), kUninstallQuestion);
     EXPECT_EQ(gui::Answer(Id(uninstaller_), IDOK, kLongWait), kCorruptedInfo);
     EXPECT_EQ(ExitCode(uninstaller_), kFailed);
     EXPECT_EQ(machine_state::Difference(installed, MachineState()), "") << "something was removed";
@@ -122,8 +99,7 @@ TEST_P(DamagedUninstallList, IsRefusedWithNothingRemovedAndASecondInstallationPu
     // The second run's record names only what it made: the folders, the product's key and the
     // information file that the first run alone made stay.
     Install();
-    StartUninstall();
-    FinishUninstall();
+    Uninstall();
     EXPECT_EQ(machine_state::ChangesOutside(machine_state::Difference(before, MachineState()),
                                             {Installed(""), "HKLM\\SOFTWARE\\Acme\\"}), "");
     EXPECT_FALSE(Exists(Installed("readme.txt")));
@@ -228,8 +204,7 @@ TEST_F(TamperedUninstallLists, ItemsNamingProtectedFoldersKeysAndRootsAreLeftAlo
     entries[0].second = FileText(record);
     ASSERT_TRUE(WriteInfo(info, std::string(bytes.begin(), bytes.begin() + kUninstallHeaderSize), entries));
 
-    StartUninstall();
-    FinishUninstall();
+    Uninstall();
     EXPECT_EQ(machine_state::Difference(before, MachineState()), "");
     EXPECT_EQ(FileText(windowsMarker), "[Other]\r\n");
     EXPECT_EQ(FileText(tempMarker), "other");
