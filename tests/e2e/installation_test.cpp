@@ -112,7 +112,7 @@ TEST_F(Installation, EntryNamesThatLeaveTheInstallFolderFailTheCopyAndRollBack)
         InstallThroughTheWizard(spec);
         HWND progress = ProgressPage();
         ASSERT_TRUE(progress);
-        EXPECT_EQ(gui::AnswerOwned(progress, IDOK, kLongWait), "This install file was corrupted or truncated, There were some errors while extracting files from archive.\n\nAborting Installation.");
+        EXPECT_EQ(gui::AnswerOwned(progress, IDOK, kLongWait), kCopyFailed);
         EXPECT_EQ(ExitCode(process_), 0u);
         EXPECT_FALSE(Exists(Installed("readme.txt"))) << "not rolled back";
         EXPECT_FALSE(Exists("C:\\Program Files\\evil.txt"));

@@ -21,6 +21,10 @@ namespace e2e {
 const char kInstallFolder[] = "C:\\Program Files\\Gadget";
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget";
 const char kRunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const char kCopyFailed[] =
+    "This install file was corrupted or truncated, There were some errors while extracting files from archive."
+    "\n\nAborting Installation.";
+const char kUsersNotes[] = "the user's notes";  // what a user's file holds before the installation
 const char kUninstallQuestion[] = "This will uninstall Gadget from your computer.\n\nContinue uninstallation?";
 
 inline std::string Installed(const std::string &relative)

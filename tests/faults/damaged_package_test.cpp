@@ -17,11 +17,7 @@
 namespace e2e {
 namespace {
 
-const char kCopyFailed[] =
-    "This install file was corrupted or truncated, There were some errors while extracting files from archive."
-    "\n\nAborting Installation.";
 const char kNoBitmap[] = "This install file was corrupted or truncated, Can't extract wizard bitmap.";
-const char kUsersNotes[] = "the user's notes";
 // 1 January 2030: newer than any file a test puts in place first, so replacing asks nothing.
 const uint32_t kNewerTime = (uint32_t)((2030 - 1980) << 9 | 1 << 5 | 1) << 16;
 

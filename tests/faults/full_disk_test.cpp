@@ -17,7 +17,6 @@ namespace e2e {
 namespace {
 
 const char kFiller[] = "S:\\filler";
-const char kUsersNotes[] = "the user's notes";
 
 // The names of the files in folder that match pattern, each followed by a blank.
 std::string FilesIn(const std::string &folder, const char *pattern = "*")

@@ -12,8 +12,6 @@
 namespace e2e {
 namespace {
 
-const char kUsersNotes[] = "the user's notes";
-
 // A product whose third file is one the user already has: its overwrite question holds the copy.
 PackageSpec Product()
 {

@@ -13,8 +13,6 @@
 namespace e2e {
 namespace {
 
-const char kUsersNotes[] = "the user's notes";
-
 // A product with the fixture library as its miscellaneous file, self-registered.
 PackageSpec ProductWithServer(const char *fixture)
 {

@@ -15,11 +15,7 @@
 namespace e2e {
 namespace {
 
-const char kCopyFailed[] =
-    "This install file was corrupted or truncated, There were some errors while extracting files from archive."
-    "\n\nAborting Installation.";
 const char kMissingVolume[] = "Can't find volume 'Setup.001' in the folder 'C:\\e2e'.";
-const char kUsersNotes[] = "the user's notes";
 const char kUsersFile[] = "mine";
 
 std::string Volume(int number)
