@@ -85,9 +85,12 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
     // replaces it once complete (now, or at the restart when the target is in use).
     char temporary[kMaxPath] = "";
     int replaceNow = 0;
-    HANDLE file;
-    DWORD attributes = GetFileAttributesA(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    DWORD attributes;
+    HANDLE file = CreateForWriting(target, CREATE_NEW);
+    if (file != INVALID_HANDLE_VALUE) {
+        // A new target, the common case: one call, without asking first what is there.
+    } else if ((attributes = GetFileAttributesA(target)) != INVALID_FILE_ATTRIBUTES &&
+               !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         HANDLE probe = CreateForWriting(target, OPEN_EXISTING);
         DWORD error = GetLastError();
         if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
