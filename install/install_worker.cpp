@@ -88,6 +88,7 @@ static int Failed(void)
 static int CopySourceFiles(void)
 {
     gOverwriteSourceAnswer = SettingsReadBool(kGeneral, "ConfirmOverwriteSourceFolderFile", 1, gInstallInfoPath) ? 0 : 1;
+    char lastFolder[kMaxPath] = "";  // the folder of the last file written
     while (!gAbortInstall) {
         int next = ArchiveNextEntry(gArchive);
         if (next == -2) return 1;
@@ -124,8 +125,11 @@ static int CopySourceFiles(void)
                 continue;
             }
         }
-        CreateRecordedFolders(FolderPart(target));
+        // Files of one folder come one after another: its levels are walked for the first.
+        int sameFolder = !strcmp(FolderPart(target), lastFolder);
+        if (!sameFolder) CreateRecordedFolders(FolderPart(target));
         if (ExtractCurrentEntry(gArchive, target) < 0) return 0;
+        if (!sameFolder) lstrcpynA(lastFolder, FolderPart(target), kMaxPath);
         if (existed) AppendBounded(kMaxPath, target, "*");
         RecordInstalledItem("SourceFile", NULL, target);
     }
