@@ -13,7 +13,10 @@
 #include "ui/message_table.h"
 #include "ui/notifications.h"
 
-static const int32_t kProgressStep = 256 * 1024;
+static const uint32_t kProgressStep = 256 * 1024;
+
+int gDeferProgress;
+static uint32_t gUnreported;  // bytes written that the page has not heard of yet
 
 int gExtractionFileError;
 
@@ -22,6 +25,18 @@ static void ShowFileMessage(MessageId message, const char *path, UINT icon)
     static char text[680];
     wsprintfA(text, MessageText(message), path);
     MessageBoxA(gCurrentPage, text, gCaption, icon);
+}
+
+void ReportProgress(void)
+{
+    if (gUnreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, gUnreported);
+    gUnreported = 0;
+}
+
+void AddProgress(uint32_t bytes)
+{
+    gUnreported += bytes;
+    if (gUnreported >= kProgressStep) ReportProgress();
 }
 
 void ReportArchiveError(void)
@@ -85,6 +100,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
     // replaces it once complete (now, or at the restart when the target is in use).
     char temporary[kMaxPath] = "";
     int replaceNow = 0;
+    uint32_t owed = gUnreported;  // what the page still hears of when this entry fails
     DWORD attributes;
     HANDLE file = CreateForWriting(target, CREATE_NEW);
     if (file != INVALID_HANDLE_VALUE) {
@@ -111,17 +127,18 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
 
     {
         const char *written = temporary[0] ? temporary : target;
-        int32_t total = 0, unreported = 0;
+        int32_t total = 0;
         EntryInfo info;
         if (ArchiveEntryInfo(archive, &info) != 0 || ArchiveBeginReading(archive) != 0) goto archive_error;
         for (;;) {
             int32_t got = ArchiveRead(archive, gCopyBuffer, kBlockSize);
             if (got < 0) goto archive_error;
-            // The page hears of the bytes every kProgressStep and at the file's end: a
-            // cross-thread message per block would cost more than the block's copy.
-            if (got == 0 || unreported >= kProgressStep) {
-                if (unreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, unreported);
-                unreported = 0;
+            // The page hears of the bytes every kProgressStep and at the file's end, or with
+            // gDeferProgress set at the next step: a cross-thread message per block, or per
+            // small file, would cost more than its copy.
+            if ((got == 0 && !gDeferProgress) || gUnreported >= kProgressStep) {
+                ReportProgress();
+                owed = 0;
             }
             if (got == 0) break;
             if (!WriteWhole(file, gCopyBuffer, (DWORD)got)) {
@@ -130,8 +147,9 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
                 goto file_error;
             }
             total += got;
-            unreported += got;
+            gUnreported += got;
         }
+        owed = gUnreported;
         if (ArchiveEndReading(archive) != 0) goto archive_error;
 
         FILETIME local, utc;
@@ -147,6 +165,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
         return total;
 
     archive_error:
+        gUnreported = owed;
         CloseHandle(file);
         DeleteFileA(written);
         if (gInteractive) ReportArchiveError();
@@ -155,6 +174,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
 
 file_error:
     gExtractionFileError = 1;
+    gUnreported = owed;
     if (gInteractive) ReportFileError(target);
     return -1;
 }

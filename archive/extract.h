@@ -19,6 +19,18 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target);
 // then does not call the Package damaged.
 extern int gExtractionFileError;
 
+// The page (gCurrentPage) hears with UM_PROGRESS of the bytes written, every 256 KiB and at
+// each entry's end; while gDeferProgress is set, entries' ends leave the rest to the next step
+// or to ReportProgress. Bytes of a failed entry that the page has not heard of are dropped.
+// Nothing is sent once the abort flag is set.
+extern int gDeferProgress;
+
+// Sends the page the bytes it has not heard of.
+void ReportProgress(void);
+
+// Counts bytes done without writing them (a file kept as it was), sent at the next step.
+void AddProgress(uint32_t bytes);
+
 // The archive error and the file error for target, unless the abort flag is set.
 void ReportArchiveError(void);
 void ReportFileError(const char *target);

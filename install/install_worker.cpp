@@ -114,6 +114,7 @@ static int CopySourceFiles(void)
         lstrcpynA(existing.path, target, kMaxPath);
         int existed = DescribeExistingFile(&existing);
         if (existed) {
+            ReportProgress();
             int replace = gOverwriteSourceAnswer > 0;
             if (gOverwriteSourceAnswer == 0) {
                 if (gAbortInstall) return 1;
@@ -121,7 +122,7 @@ static int CopySourceFiles(void)
             }
             if (!replace) {
                 if (gAbortInstall) return 1;
-                Notify(UM_PROGRESS, entry.uncompressedSize);
+                AddProgress(entry.uncompressedSize);
                 continue;
             }
         }
@@ -137,13 +138,15 @@ static int CopySourceFiles(void)
 }
 
 // The source files, with their count written once at the end (when any was recorded, so that
-// the InstallRecord is the same as with a write per file).
+// the InstallRecord is the same as with a write per file) and their bytes reported to the page
+// in steps rather than per file.
 static int InstallSourceFiles(void)
 {
     long before = gSourceFileCount;
-    gDeferSourceFileCount = 1;
+    gDeferSourceFileCount = gDeferProgress = 1;
     int done = CopySourceFiles();
-    gDeferSourceFileCount = 0;
+    gDeferSourceFileCount = gDeferProgress = 0;
+    ReportProgress();
     if (gSourceFileCount != before) WriteSourceFileCount();
     return done;
 }
