@@ -23,9 +23,23 @@ static const char kGeneral[] = "General";
 static HANDLE gWorker;       // the worker's own handle, closed by the worker at its end
 static long gMiscNumber = 1; // N of the next "MiscFile%d" key and "Misc%d" entry
 
+static const DWORD kItemIntervalMs = 50;
+static DWORD gItemShownAt;  // tick count of the last source file shown
+
 static void Notify(WPARAM code, LPARAM value)
 {
     if (!gAbortInstall) SendMessageA(gCurrentPage, WM_USER, code, value);
+}
+
+// Shows a source file on the page, at most every kItemIntervalMs unless now is set (a file
+// asked about): a cross-thread message and a repaint per small file would cost more than its
+// copy, and names shown faster cannot be read.
+static void ShowSourceFile(const char *relative, int now)
+{
+    DWORD tick = GetTickCount();
+    if (!now && tick - gItemShownAt < kItemIntervalMs) return;
+    gItemShownAt = tick;
+    Notify(UM_CURRENT_ITEM, (LPARAM)relative);
 }
 
 // Creates every missing folder of path, outermost first, recording each one created.
@@ -89,6 +103,7 @@ static int CopySourceFiles(void)
 {
     gOverwriteSourceAnswer = SettingsReadBool(kGeneral, "ConfirmOverwriteSourceFolderFile", 1, gInstallInfoPath) ? 0 : 1;
     char lastFolder[kMaxPath] = "";  // the folder of the last file written
+    gItemShownAt = GetTickCount() - kItemIntervalMs;
     while (!gAbortInstall) {
         int next = ArchiveNextEntry(gArchive);
         if (next == -2) return 1;
@@ -109,10 +124,10 @@ static int CopySourceFiles(void)
             continue;
         }
 
-        Notify(UM_CURRENT_ITEM, (LPARAM)relative);
         FileInfo existing;
         lstrcpynA(existing.path, target, kMaxPath);
         int existed = DescribeExistingFile(&existing);
+        ShowSourceFile(relative, existed);
         if (existed) {
             ReportProgress();
             int replace = gOverwriteSourceAnswer > 0;
@@ -129,7 +144,10 @@ static int CopySourceFiles(void)
         // Files of one folder come one after another: its levels are walked for the first.
         int sameFolder = !strcmp(FolderPart(target), lastFolder);
         if (!sameFolder) CreateRecordedFolders(FolderPart(target));
-        if (ExtractCurrentEntry(gArchive, target) < 0) return 0;
+        if (ExtractCurrentEntry(gArchive, target) < 0) {
+            ShowSourceFile(relative, 1);
+            return 0;
+        }
         if (!sameFolder) lstrcpynA(lastFolder, FolderPart(target), kMaxPath);
         if (existed) AppendBounded(kMaxPath, target, "*");
         RecordInstalledItem("SourceFile", NULL, target);
