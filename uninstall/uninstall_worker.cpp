@@ -11,6 +11,7 @@
 #include "install/uninstall_registration.h"
 #include "startup/run_state.h"
 #include "ui/notifications.h"
+#include "uninstall/protected_items.h"
 #include "uninstall/removal.h"
 
 static const DWORD kPauseMs = 300;
@@ -78,6 +79,8 @@ static int RemoveItems(void)
     for (const RemovalStep &step : kSteps) {
         if (step.phase == UM_PHASE_FOLDERS) ClearFolderRecord();
         if (step.windowsFolderFirst) SetCurrentDirectoryA(gWindowsDir);
+        // From here on the Windows folder stays current and only the record's folders go.
+        if (step.phase == UM_PHASE_FOLDERS) HoldProtectedFolders(1);
         if (step.phase) Notify(step.phase);
         for (;;) {
             if (gAbortUninstall) return 0;
@@ -109,7 +112,9 @@ DWORD WINAPI UninstallWorker(LPVOID)
         pauses = 0;
     } else {
         Sleep(kPauseMs);
-        if (!gAbortUninstall && RemoveItems()) ClearRegistration();
+        int removed = !gAbortUninstall && RemoveItems();
+        HoldProtectedFolders(0);
+        if (removed) ClearRegistration();
         else ClearFolderRecord();
     }
     if (pauses) Sleep(kPauseMs);
