@@ -15,6 +15,7 @@
 #include "uninstall/removal.h"
 
 static const DWORD kPauseMs = 300;
+static const DWORD kProgressIntervalMs = 50;
 
 // One list of the record, the removal of its items (1 when the item counts on the bar), and
 // the phase it opens (0: none).
@@ -37,9 +38,9 @@ static const RemovalStep kSteps[] = {
     {"IniKey", RemoveIniKeyItem, UM_PHASE_INI, 0},
 };
 
-static void Notify(WPARAM code)
+static void Notify(WPARAM code, LPARAM value)
 {
-    SendMessageA(gCurrentPage, WM_USER, code, 0);
+    SendMessageA(gCurrentPage, WM_USER, code, value);
 }
 
 // Runs [UninstallSilentTool] Path with Arg and waits for it: its exit code, or 0 when there is
@@ -72,7 +73,9 @@ static DWORD RunSilentTool(void)
     return code;
 }
 
-// The five phases; 0 when the user aborted (the remaining items stay installed).
+// The five phases; 0 when the user aborted (the remaining items stay installed). The dialog
+// hears of the items done at most every kProgressIntervalMs and at each list's end: a
+// cross-thread message per small file would cost more than its removal.
 static int RemoveItems(void)
 {
     static char item[kMaxItemSize];
@@ -81,11 +84,19 @@ static int RemoveItems(void)
         if (step.windowsFolderFirst) SetCurrentDirectoryA(gWindowsDir);
         // From here on the Windows folder stays current and only the record's folders go.
         if (step.phase == UM_PHASE_FOLDERS) HoldProtectedFolders(1);
-        if (step.phase) Notify(step.phase);
+        if (step.phase) Notify(step.phase, 0);
+        long done = 0;
+        DWORD reportedAt = GetTickCount();
         for (;;) {
             if (gAbortUninstall) return 0;
-            if (!NextItem(step.list, item, kMaxItemSize)) break;
-            if (step.remove(item)) Notify(UM_PROGRESS);
+            int more = NextItem(step.list, item, kMaxItemSize);
+            if (more && step.remove(item)) done++;
+            if (done && (!more || GetTickCount() - reportedAt >= kProgressIntervalMs)) {
+                Notify(UM_PROGRESS, done);
+                done = 0;
+                reportedAt = GetTickCount();
+            }
+            if (!more) break;
         }
     }
     return 1;
