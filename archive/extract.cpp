@@ -13,10 +13,11 @@
 #include "ui/message_table.h"
 #include "ui/notifications.h"
 
-static const uint32_t kProgressStep = 256 * 1024;
+static const DWORD kProgressIntervalMs = 50;
 
 int gDeferProgress;
 static uint32_t gUnreported;  // bytes written that the page has not heard of yet
+static DWORD gReportedAt;     // tick count of the last report
 
 int gExtractionFileError;
 
@@ -31,12 +32,19 @@ void ReportProgress(void)
 {
     if (gUnreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, gUnreported);
     gUnreported = 0;
+    gReportedAt = GetTickCount();
+}
+
+// Whether the page is to hear of the bytes not reported yet.
+static int ProgressDue(void)
+{
+    return gUnreported && GetTickCount() - gReportedAt >= kProgressIntervalMs;
 }
 
 void AddProgress(uint32_t bytes)
 {
     gUnreported += bytes;
-    if (gUnreported >= kProgressStep) ReportProgress();
+    if (ProgressDue()) ReportProgress();
 }
 
 void ReportArchiveError(void)
@@ -133,10 +141,10 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
         for (;;) {
             int32_t got = ArchiveRead(archive, gCopyBuffer, kBlockSize);
             if (got < 0) goto archive_error;
-            // The page hears of the bytes every kProgressStep and at the file's end, or with
-            // gDeferProgress set at the next step: a cross-thread message per block, or per
-            // small file, would cost more than its copy.
-            if ((got == 0 && !gDeferProgress) || gUnreported >= kProgressStep) {
+            // The page hears of the bytes at most every kProgressIntervalMs and at the file's
+            // end, unless gDeferProgress is set: a cross-thread message and a repaint per
+            // block, or per small file, would cost more than its copy.
+            if ((got == 0 && !gDeferProgress) || ProgressDue()) {
                 ReportProgress();
                 owed = 0;
             }

@@ -19,16 +19,17 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target);
 // then does not call the Package damaged.
 extern int gExtractionFileError;
 
-// The page (gCurrentPage) hears with UM_PROGRESS of the bytes written, every 256 KiB and at
-// each entry's end; while gDeferProgress is set, entries' ends leave the rest to the next step
-// or to ReportProgress. Bytes of a failed entry that the page has not heard of are dropped.
+// The page (gCurrentPage) hears with UM_PROGRESS of the bytes written, at most every 50 ms and
+// at each entry's end; while gDeferProgress is set, entries' ends leave the rest to the next
+// report or to ReportProgress. Bytes of a failed entry that the page has not heard of are
+// dropped.
 // Nothing is sent once the abort flag is set.
 extern int gDeferProgress;
 
 // Sends the page the bytes it has not heard of.
 void ReportProgress(void);
 
-// Counts bytes done without writing them (a file kept as it was), sent at the next step.
+// Counts bytes done without writing them (a file kept as it was), sent with the next report.
 void AddProgress(uint32_t bytes);
 
 // The archive error and the file error for target, unless the abort flag is set.

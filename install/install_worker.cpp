@@ -157,7 +157,7 @@ static int CopySourceFiles(void)
 
 // The source files, with their count written once at the end (when any was recorded, so that
 // the InstallRecord is the same as with a write per file) and their bytes reported to the page
-// in steps rather than per file.
+// over several files rather than per file.
 static int InstallSourceFiles(void)
 {
     long before = gSourceFileCount;
