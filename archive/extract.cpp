@@ -102,7 +102,12 @@ static int ReplaceTarget(const char *temporary, const char *target)
     return DeleteFileA(target) && MoveFileA(temporary, target);
 }
 
-int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
+HANDLE CreateNewTarget(const char *target)
+{
+    return CreateForWriting(target, CREATE_NEW);
+}
+
+int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target, HANDLE created)
 {
     // Where the data goes: the target itself when it is new, else a file beside it that
     // replaces it once complete (now, or at the restart when the target is in use).
@@ -110,7 +115,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
     int replaceNow = 0;
     uint32_t owed = gUnreported;  // what the page still hears of when this entry fails
     DWORD attributes;
-    HANDLE file = CreateForWriting(target, CREATE_NEW);
+    HANDLE file = created != INVALID_HANDLE_VALUE ? created : CreateNewTarget(target);
     if (file != INVALID_HANDLE_VALUE) {
         // A new target, the common case: one call, without asking first what is there.
     } else if ((attributes = GetFileAttributesA(target)) != INVALID_FILE_ATTRIBUTES &&

@@ -3,6 +3,8 @@
 #ifndef KORVANE_ARCHIVE_EXTRACT_H
 #define KORVANE_ARCHIVE_EXTRACT_H
 
+#include <windows.h>
+
 #include <stdint.h>
 
 #include "archive/reader.h"
@@ -12,7 +14,12 @@
 // failed extraction leaves it as it was. A target in use or read-only gets the new content at
 // the next restart (the restart-needed flag is set). On -1 every file it was writing is gone;
 // with the interactive flag set, the archive or file error has been shown.
-int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target);
+// created: the handle CreateNewTarget answered for target, which the extraction takes over.
+int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target, HANDLE created = INVALID_HANDLE_VALUE);
+
+// target opened for writing when nothing of that name exists yet (a new, empty file), else
+// INVALID_HANDLE_VALUE: what ExtractCurrentEntry tries first.
+HANDLE CreateNewTarget(const char *target);
 
 // Set by ExtractCurrentEntry when it answers -1 because the target could not be created or
 // written (a full disk, say) rather than because of the archive; read by install mode, which

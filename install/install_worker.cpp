@@ -124,9 +124,14 @@ static int CopySourceFiles(void)
             continue;
         }
 
+        // Files of one folder come one after another: its levels are walked for the first. A
+        // target that can be created new there needs no description and no question.
+        int sameFolder = !strcmp(FolderPart(target), lastFolder);
+        if (!sameFolder) CreateRecordedFolders(FolderPart(target));
+        HANDLE created = CreateNewTarget(target);
         FileInfo existing;
         lstrcpynA(existing.path, target, kMaxPath);
-        int existed = DescribeExistingFile(&existing);
+        int existed = created == INVALID_HANDLE_VALUE && DescribeExistingFile(&existing);
         ShowSourceFile(relative, existed);
         if (existed) {
             ReportProgress();
@@ -141,10 +146,7 @@ static int CopySourceFiles(void)
                 continue;
             }
         }
-        // Files of one folder come one after another: its levels are walked for the first.
-        int sameFolder = !strcmp(FolderPart(target), lastFolder);
-        if (!sameFolder) CreateRecordedFolders(FolderPart(target));
-        if (ExtractCurrentEntry(gArchive, target) < 0) {
+        if (ExtractCurrentEntry(gArchive, target, created) < 0) {
             ShowSourceFile(relative, 1);
             return 0;
         }
