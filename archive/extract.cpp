@@ -13,7 +13,11 @@
 #include "ui/message_table.h"
 #include "ui/notifications.h"
 
-static const int32_t kProgressStep = 256 * 1024;
+static const DWORD kProgressIntervalMs = 50;
+
+int gDeferProgress;
+static uint32_t gUnreported;  // bytes written that the page has not heard of yet
+static DWORD gReportedAt;     // tick count of the last report
 
 int gExtractionFileError;
 
@@ -22,6 +26,25 @@ static void ShowFileMessage(MessageId message, const char *path, UINT icon)
     static char text[680];
     wsprintfA(text, MessageText(message), path);
     MessageBoxA(gCurrentPage, text, gCaption, icon);
+}
+
+void ReportProgress(void)
+{
+    if (gUnreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, gUnreported);
+    gUnreported = 0;
+    gReportedAt = GetTickCount();
+}
+
+// Whether the page is to hear of the bytes not reported yet.
+static int ProgressDue(void)
+{
+    return gUnreported && GetTickCount() - gReportedAt >= kProgressIntervalMs;
+}
+
+void AddProgress(uint32_t bytes)
+{
+    gUnreported += bytes;
+    if (ProgressDue()) ReportProgress();
 }
 
 void ReportArchiveError(void)
@@ -79,15 +102,24 @@ static int ReplaceTarget(const char *temporary, const char *target)
     return DeleteFileA(target) && MoveFileA(temporary, target);
 }
 
-int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
+HANDLE CreateNewTarget(const char *target)
+{
+    return CreateForWriting(target, CREATE_NEW);
+}
+
+int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target, HANDLE created)
 {
     // Where the data goes: the target itself when it is new, else a file beside it that
     // replaces it once complete (now, or at the restart when the target is in use).
     char temporary[kMaxPath] = "";
     int replaceNow = 0;
-    HANDLE file;
-    DWORD attributes = GetFileAttributesA(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    uint32_t owed = gUnreported;  // what the page still hears of when this entry fails
+    DWORD attributes;
+    HANDLE file = created != INVALID_HANDLE_VALUE ? created : CreateNewTarget(target);
+    if (file != INVALID_HANDLE_VALUE) {
+        // A new target, the common case: one call, without asking first what is there.
+    } else if ((attributes = GetFileAttributesA(target)) != INVALID_FILE_ATTRIBUTES &&
+               !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         HANDLE probe = CreateForWriting(target, OPEN_EXISTING);
         DWORD error = GetLastError();
         if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
@@ -108,17 +140,18 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
 
     {
         const char *written = temporary[0] ? temporary : target;
-        int32_t total = 0, unreported = 0;
+        int32_t total = 0;
         EntryInfo info;
         if (ArchiveEntryInfo(archive, &info) != 0 || ArchiveBeginReading(archive) != 0) goto archive_error;
         for (;;) {
             int32_t got = ArchiveRead(archive, gCopyBuffer, kBlockSize);
             if (got < 0) goto archive_error;
-            // The page hears of the bytes every kProgressStep and at the file's end: a
-            // cross-thread message per block would cost more than the block's copy.
-            if (got == 0 || unreported >= kProgressStep) {
-                if (unreported && !gAbortInstall && gCurrentPage) SendMessageA(gCurrentPage, WM_USER, UM_PROGRESS, unreported);
-                unreported = 0;
+            // The page hears of the bytes at most every kProgressIntervalMs and at the file's
+            // end, unless gDeferProgress is set: a cross-thread message and a repaint per
+            // block, or per small file, would cost more than its copy.
+            if ((got == 0 && !gDeferProgress) || ProgressDue()) {
+                ReportProgress();
+                owed = 0;
             }
             if (got == 0) break;
             if (!WriteWhole(file, gCopyBuffer, (DWORD)got)) {
@@ -127,8 +160,9 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
                 goto file_error;
             }
             total += got;
-            unreported += got;
+            gUnreported += got;
         }
+        owed = gUnreported;
         if (ArchiveEndReading(archive) != 0) goto archive_error;
 
         FILETIME local, utc;
@@ -144,6 +178,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
         return total;
 
     archive_error:
+        gUnreported = owed;
         CloseHandle(file);
         DeleteFileA(written);
         if (gInteractive) ReportArchiveError();
@@ -152,6 +187,7 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target)
 
 file_error:
     gExtractionFileError = 1;
+    gUnreported = owed;
     if (gInteractive) ReportFileError(target);
     return -1;
 }

@@ -20,3 +20,7 @@ target_include_directories(kv_zlib SYSTEM PUBLIC ${KV_ZLIB_SOURCE})
 target_compile_definitions(kv_zlib PUBLIC Z_SOLO NO_GZIP DYNAMIC_CRC_TABLE BUILDFIXED)
 target_compile_options(kv_zlib PRIVATE
   -Os -ffunction-sections -fno-asynchronous-unwind-tables -fno-stack-protector -w)
+# CRC-32 by words rather than by bytes (zlib's "braids"): about five times as fast, for about
+# 600 bytes of code; its tables are computed at run time too. zconf.h leaves the word type it
+# needs undefined under Z_SOLO.
+set_source_files_properties(${KV_ZLIB_SOURCE}/crc32.c PROPERTIES COMPILE_DEFINITIONS Z_U4=unsigned)

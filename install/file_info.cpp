@@ -1,10 +1,18 @@
 // Describing an existing file: size, local time and version.
 #include "install/file_info.h"
 
+#include <string.h>
+
 #include "config/file_system.h"
 
 int DescribeExistingFile(FileInfo *info)
 {
+    // Nothing of that name, the common case, is known without a directory search; a name with
+    // wildcards, which the attributes cannot answer for, is still searched.
+    if (GetFileAttributesA(info->path) == INVALID_FILE_ATTRIBUTES && !strpbrk(info->path, "*?")) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 0;
+    }
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(info->path, &found);
     if (search == INVALID_HANDLE_VALUE) return 0;

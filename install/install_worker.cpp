@@ -23,9 +23,23 @@ static const char kGeneral[] = "General";
 static HANDLE gWorker;       // the worker's own handle, closed by the worker at its end
 static long gMiscNumber = 1; // N of the next "MiscFile%d" key and "Misc%d" entry
 
+static const DWORD kItemIntervalMs = 50;
+static DWORD gItemShownAt;  // tick count of the last source file shown
+
 static void Notify(WPARAM code, LPARAM value)
 {
     if (!gAbortInstall) SendMessageA(gCurrentPage, WM_USER, code, value);
+}
+
+// Shows a source file on the page, at most every kItemIntervalMs unless now is set (a file
+// asked about): a cross-thread message and a repaint per small file would cost more than its
+// copy, and names shown faster cannot be read.
+static void ShowSourceFile(const char *relative, int now)
+{
+    DWORD tick = GetTickCount();
+    if (!now && tick - gItemShownAt < kItemIntervalMs) return;
+    gItemShownAt = tick;
+    Notify(UM_CURRENT_ITEM, (LPARAM)relative);
 }
 
 // Creates every missing folder of path, outermost first, recording each one created.
@@ -88,6 +102,8 @@ static int Failed(void)
 static int CopySourceFiles(void)
 {
     gOverwriteSourceAnswer = SettingsReadBool(kGeneral, "ConfirmOverwriteSourceFolderFile", 1, gInstallInfoPath) ? 0 : 1;
+    char lastFolder[kMaxPath] = "";  // the folder of the last file written
+    gItemShownAt = GetTickCount() - kItemIntervalMs;
     while (!gAbortInstall) {
         int next = ArchiveNextEntry(gArchive);
         if (next == -2) return 1;
@@ -108,11 +124,17 @@ static int CopySourceFiles(void)
             continue;
         }
 
-        Notify(UM_CURRENT_ITEM, (LPARAM)relative);
+        // Files of one folder come one after another: its levels are walked for the first. A
+        // target that can be created new there needs no description and no question.
+        int sameFolder = !strcmp(FolderPart(target), lastFolder);
+        if (!sameFolder) CreateRecordedFolders(FolderPart(target));
+        HANDLE created = CreateNewTarget(target);
         FileInfo existing;
         lstrcpynA(existing.path, target, kMaxPath);
-        int existed = DescribeExistingFile(&existing);
+        int existed = created == INVALID_HANDLE_VALUE && DescribeExistingFile(&existing);
+        ShowSourceFile(relative, existed);
         if (existed) {
+            ReportProgress();
             int replace = gOverwriteSourceAnswer > 0;
             if (gOverwriteSourceAnswer == 0) {
                 if (gAbortInstall) return 1;
@@ -120,12 +142,15 @@ static int CopySourceFiles(void)
             }
             if (!replace) {
                 if (gAbortInstall) return 1;
-                Notify(UM_PROGRESS, entry.uncompressedSize);
+                AddProgress(entry.uncompressedSize);
                 continue;
             }
         }
-        CreateRecordedFolders(FolderPart(target));
-        if (ExtractCurrentEntry(gArchive, target) < 0) return 0;
+        if (ExtractCurrentEntry(gArchive, target, created) < 0) {
+            ShowSourceFile(relative, 1);
+            return 0;
+        }
+        if (!sameFolder) lstrcpynA(lastFolder, FolderPart(target), kMaxPath);
         if (existed) AppendBounded(kMaxPath, target, "*");
         RecordInstalledItem("SourceFile", NULL, target);
     }
@@ -133,13 +158,15 @@ static int CopySourceFiles(void)
 }
 
 // The source files, with their count written once at the end (when any was recorded, so that
-// the InstallRecord is the same as with a write per file).
+// the InstallRecord is the same as with a write per file) and their bytes reported to the page
+// over several files rather than per file.
 static int InstallSourceFiles(void)
 {
     long before = gSourceFileCount;
-    gDeferSourceFileCount = 1;
+    gDeferSourceFileCount = gDeferProgress = 1;
     int done = CopySourceFiles();
-    gDeferSourceFileCount = 0;
+    gDeferSourceFileCount = gDeferProgress = 0;
+    ReportProgress();
     if (gSourceFileCount != before) WriteSourceFileCount();
     return done;
 }

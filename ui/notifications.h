@@ -16,7 +16,7 @@ enum Notification {
     UM_ROLLBACK_DONE = 1194,      // rollback thread to main window; none
     UM_CLOSE_PROGRESS = 1204,     // main window to progress page; none
     UM_CURRENT_ITEM = 1214,       // install worker to progress page; the item's path
-    UM_PROGRESS = 1224,           // install worker to progress page: bytes done; uninstall worker to its dialog: one item
+    UM_PROGRESS = 1224,           // install worker to progress page: bytes done; uninstall worker to its dialog: items done
     UM_ACTIVATE_PAGE = 1234,      // anyone to main window: bring the current page to the front; none
     UM_PHASE_FILES = 1244,        // uninstall worker to uninstall dialog, each phase's start; none
     UM_PHASE_FOLDERS = 1254,

@@ -91,7 +91,7 @@ static void OnDone(HWND dialog)
     End(dialog, 1);
 }
 
-static void OnNotification(HWND dialog, WPARAM code)
+static void OnNotification(HWND dialog, WPARAM code, LPARAM value)
 {
     switch (code) {
     case UM_PHASE_FILES:
@@ -106,7 +106,7 @@ static void OnNotification(HWND dialog, WPARAM code)
         ShowWindow(GetDlgItem(dialog, IDC_PHASE_FILES_MARK + 2 * (int)((code - UM_PHASE_FILES) / 10)), SW_SHOW);
         break;
     case UM_PROGRESS:
-        gItemsDone++;
+        gItemsDone += (long)value;
         if (gItemTotal > 0) SetProgressBarPosition((uint32_t)gItemsDone, (uint32_t)gItemTotal);
         break;
     case UM_UNINSTALL_DONE:
@@ -115,7 +115,7 @@ static void OnNotification(HWND dialog, WPARAM code)
     }
 }
 
-static INT_PTR CALLBACK UninstallDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR CALLBACK UninstallDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -129,7 +129,7 @@ static INT_PTR CALLBACK UninstallDialogProc(HWND dialog, UINT message, WPARAM wP
         OnClose(dialog);
         return TRUE;
     case WM_USER:
-        OnNotification(dialog, wParam);
+        OnNotification(dialog, wParam, lParam);
         return TRUE;
     case WM_PAINT:
         PaintWizardBitmap(dialog);

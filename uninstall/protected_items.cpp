@@ -19,8 +19,16 @@ static const char *const kMacroFolders[] = {
 // Environment variables that name folders of the system or of the user profiles.
 static const char *const kFolderVariables[] = {"USERPROFILE", "ALLUSERSPROFILE", "PUBLIC", "TEMP", "TMP"};
 
-// Number of folders SystemFolder asks the system for before the variables.
-enum { kAskedFolders = 3 };
+// The folders SystemFolder asks the system for before the variables, and all protected folders.
+enum {
+    kAskedFolders = 3,
+    kMacroFolderCount = sizeof kMacroFolders / sizeof kMacroFolders[0],
+    kProtectedCount = kMacroFolderCount + kAskedFolders + sizeof kFolderVariables / sizeof kFolderVariables[0],
+};
+
+// The protected folders' forms while HoldProtectedFolders holds them.
+static char gHeldForms[kProtectedCount][kMaxPath];
+static int gFormsHeld;
 
 // 1 when outer is inner or one of inner's parents: inner starts with outer, ignoring case, and
 // goes on with a backslash or ends there.
@@ -96,26 +104,37 @@ static int SystemFolder(int index, char *folder)
     return 1;
 }
 
-// 1 when folder (not blank) is candidate or contains it; candidate is in Canonical form.
-static int Covers(const char *folder, const char *candidate)
+// The Canonical form of protected folder number index (the macro folders, then the system's)
+// in form (kMaxPath bytes), empty, which covers nothing, for a blank folder or one that cannot
+// be made full: 1, or 0 past the last.
+static int ProtectedForm(int index, char *form)
 {
-    char form[kMaxPath];
-    return !IsBlank(folder) && Canonical(folder, form) && Contains(candidate, form);
+    char system[kMaxPath];
+    const char *folder = system;
+    if (index < kMacroFolderCount) folder = kMacroFolders[index];
+    else if (!SystemFolder(index - kMacroFolderCount, system)) return 0;
+    form[0] = '\0';
+    if (!IsBlank(folder)) Canonical(folder, form);
+    return 1;
+}
+
+void HoldProtectedFolders(int hold)
+{
+    for (int index = 0; hold && index < kProtectedCount; index++) ProtectedForm(index, gHeldForms[index]);
+    gFormsHeld = hold;
 }
 
 int IsProtectedFolder(const char *folder)
 {
-    char candidate[kMaxPath], system[kMaxPath];
+    char candidate[kMaxPath], form[kMaxPath];
     // C:name is relative to the drive's current folder, which the removal itself changes.
     const char *text = folder + strspn(folder, " \t");
     if (!IsAbsolutePath(text) || (text[1] == ':' && text[2] != '\\') || !Canonical(text, candidate)) return 1;
     if (candidate[0] == '\\' && candidate[1] == '\\' && (candidate[2] == '?' || candidate[2] == '.')) return 1;
     if (!*FileNamePart(candidate)) return 1;
-    for (const char *macroFolder : kMacroFolders) {
-        if (Covers(macroFolder, candidate)) return 1;
-    }
-    for (int index = 0; SystemFolder(index, system); index++) {
-        if (Covers(system, candidate)) return 1;
+    // A protected folder covers the candidate when the candidate is it or contains it.
+    for (int index = 0; gFormsHeld ? index < kProtectedCount : ProtectedForm(index, form); index++) {
+        if (Contains(candidate, gFormsHeld ? gHeldForms[index] : form)) return 1;
     }
     return 0;
 }

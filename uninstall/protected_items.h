@@ -20,6 +20,11 @@
 // profile folders are also asked of the system here, so they are protected in any mode.
 int IsProtectedFolder(const char *folder);
 
+// With hold set, takes the forms of the system's own folders above once, for the checks that
+// follow, until it is called with hold clear: for a run of checks in which neither the current
+// folder nor those folders' parents change (removals never touch them).
+void HoldProtectedFolders(int hold);
+
 // 1 when folder, or a folder it lies in (below its drive or share), is a junction, symbolic
 // link or other reparse point, or when folder cannot be made full: what is found there may lie
 // anywhere, so it is not swept. Removing such a folder when empty touches only the link or the

@@ -116,6 +116,11 @@ int CheckHandledFile(const char *path)
 
 int RemoveFile(const char *path)
 {
+    // A file that goes at once, the common case, needs no look at its attributes first.
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    BOOL deleted = DeleteFileA(path);
+    SetErrorMode(oldMode);
+    if (deleted) return 1;
     DWORD attributes = GetAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
     SetAttributes(path, FILE_ATTRIBUTE_NORMAL);

@@ -11,9 +11,11 @@
 #include "install/uninstall_registration.h"
 #include "startup/run_state.h"
 #include "ui/notifications.h"
+#include "uninstall/protected_items.h"
 #include "uninstall/removal.h"
 
 static const DWORD kPauseMs = 300;
+static const DWORD kProgressIntervalMs = 50;
 
 // One list of the record, the removal of its items (1 when the item counts on the bar), and
 // the phase it opens (0: none).
@@ -36,9 +38,9 @@ static const RemovalStep kSteps[] = {
     {"IniKey", RemoveIniKeyItem, UM_PHASE_INI, 0},
 };
 
-static void Notify(WPARAM code)
+static void Notify(WPARAM code, LPARAM value)
 {
-    SendMessageA(gCurrentPage, WM_USER, code, 0);
+    SendMessageA(gCurrentPage, WM_USER, code, value);
 }
 
 // Runs [UninstallSilentTool] Path with Arg and waits for it: its exit code, or 0 when there is
@@ -71,18 +73,30 @@ static DWORD RunSilentTool(void)
     return code;
 }
 
-// The five phases; 0 when the user aborted (the remaining items stay installed).
+// The five phases; 0 when the user aborted (the remaining items stay installed). The dialog
+// hears of the items done at most every kProgressIntervalMs and at each list's end: a
+// cross-thread message per small file would cost more than its removal.
 static int RemoveItems(void)
 {
     static char item[kMaxItemSize];
     for (const RemovalStep &step : kSteps) {
         if (step.phase == UM_PHASE_FOLDERS) ClearFolderRecord();
         if (step.windowsFolderFirst) SetCurrentDirectoryA(gWindowsDir);
-        if (step.phase) Notify(step.phase);
+        // From here on the Windows folder stays current and only the record's folders go.
+        if (step.phase == UM_PHASE_FOLDERS) HoldProtectedFolders(1);
+        if (step.phase) Notify(step.phase, 0);
+        long done = 0;
+        DWORD reportedAt = GetTickCount();
         for (;;) {
             if (gAbortUninstall) return 0;
-            if (!NextItem(step.list, item, kMaxItemSize)) break;
-            if (step.remove(item)) Notify(UM_PROGRESS);
+            int more = NextItem(step.list, item, kMaxItemSize);
+            if (more && step.remove(item)) done++;
+            if (done && (!more || GetTickCount() - reportedAt >= kProgressIntervalMs)) {
+                Notify(UM_PROGRESS, done);
+                done = 0;
+                reportedAt = GetTickCount();
+            }
+            if (!more) break;
         }
     }
     return 1;
@@ -109,7 +123,9 @@ DWORD WINAPI UninstallWorker(LPVOID)
         pauses = 0;
     } else {
         Sleep(kPauseMs);
-        if (!gAbortUninstall && RemoveItems()) ClearRegistration();
+        int removed = !gAbortUninstall && RemoveItems();
+        HoldProtectedFolders(0);
+        if (removed) ClearRegistration();
         else ClearFolderRecord();
     }
     if (pauses) Sleep(kPauseMs);

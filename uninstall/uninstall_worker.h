@@ -5,7 +5,8 @@
 #include <windows.h>
 
 // Thread routine, started by the uninstall dialog (gCurrentPage), which receives the phase and
-// UM_PROGRESS notifications (sent) and UM_UNINSTALL_DONE (posted). Stops the web services when
+// UM_PROGRESS notifications (sent; the items done since the last, at most every 50 ms and at
+// each list's end) and UM_UNINSTALL_DONE (posted). Stops the web services when
 // the record asks, runs the uninstall silent tool (a non-zero exit code sets gAbortUninstall
 // and ends the worker with nothing removed), removes the Files, Folders, Shortcuts, Registry
 // Items and INI Items phases' items from the last recorded to the first (the source files in

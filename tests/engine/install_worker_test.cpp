@@ -186,6 +186,31 @@ TEST_F(InstallWorker, InstallsFilesFoldersAndMiscellaneousFilesAndRecordsThem)
     EXPECT_EQ(6, time.wMinute);
 }
 
+TEST_F(InstallWorker, FilesOfFoldersLeftAndComeBackToAllArriveWithEveryFolderRecordedOnceAndEveryByteReported)
+{
+    CreateDirectoryA("C:\\Target", NULL);
+    std::vector<Entry> payload;
+    uint32_t bytes = 0;
+    const char *folders[] = {"a", "b", "a", "a\\deep", "b"};
+    for (size_t run = 0; run < sizeof folders / sizeof *folders; run++) {
+        for (int k = 0; k < 40; k++) {
+            payload.push_back({"Src\\" + std::string(folders[run]) + "\\f" + std::to_string(run) + "_" + std::to_string(k),
+                               std::string(100 + k, (char)('a' + run))});
+            bytes += 100 + k;
+        }
+    }
+    OpenArchive(payload);
+    EXPECT_EQ(std::vector<std::string>(), RunWorker());
+    EXPECT_EQ(1, gLog.done);
+
+    for (const Entry &entry : payload) EXPECT_EQ(entry.data, Content(("C:\\Target" + entry.name.substr(3)).c_str())) << entry.name;
+    EXPECT_EQ(std::vector<std::string>({"C:\\Target\\a", "C:\\Target\\b", "C:\\Target\\a\\deep"}), Records("Folder"));
+    EXPECT_EQ((long)payload.size(), gSourceFileCount);
+    // All bytes reach the page before the end of the copy, its last message.
+    EXPECT_EQ(bytes, gLog.bytes);
+    EXPECT_EQ((WPARAM)UM_COPY_DONE, gLog.codes.back());
+}
+
 TEST_F(InstallWorker, AKeptMiscellaneousFileIsStillCountedAndRecordedAsExistingBefore)
 {
     WritePrivateProfileStringA("MiscFile", "MiscFile1", "C:\\Shared\\lib.dll,3,0,1,0,0,0", gInstallInfoPath);

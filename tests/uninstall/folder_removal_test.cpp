@@ -118,21 +118,26 @@ TEST_F(Removal, SystemAndShellFoldersAreProtectedInAnySpelling)
     ASSERT_FALSE(profile.empty());
     std::string windowsUpper = windows;
     std::transform(windowsUpper.begin(), windowsUpper.end(), windowsUpper.begin(), ::toupper);
-    for (const std::string &folder : std::vector<std::string>{
-             "C:\\", "c:\\.", "Z:\\", "C:", "C:Kv", "\\\\server\\share", "\\\\server\\share\\", "\\\\?\\" + folder_,
-             "\\\\.\\C:", "relative\\folder", "\\rooted", "", "   ", windows, windows + "\\", windowsUpper,
-             windows + "\\system32\\..", windows + "\\.\\", shortProgramFiles, gSystemDir, gProgramFilesDir,
-             gCommonFilesDir, gTempDir, gDesktopDir, gStartMenuDir, gProgramMenuDir, gStartupMenuDir, gSendToDir,
-             gQuickLaunchDir, profile, profile.substr(0, profile.find_last_of('\\')), Environment("ALLUSERSPROFILE"),
-             // folders that hold one of them
-             std::string(gQuickLaunchDir) + "\\..", std::string(gProgramMenuDir) + "\\.."}) {
-        EXPECT_EQ(1, IsProtectedFolder(folder.c_str())) << folder;
+    // The same answers with the protected folders' forms taken once, as the folder phases do.
+    for (int hold : {0, 1}) {
+        HoldProtectedFolders(hold);
+        for (const std::string &folder : std::vector<std::string>{
+                 "C:\\", "c:\\.", "Z:\\", "C:", "C:Kv", "\\\\server\\share", "\\\\server\\share\\", "\\\\?\\" + folder_,
+                 "\\\\.\\C:", "relative\\folder", "\\rooted", "", "   ", windows, windows + "\\", windowsUpper,
+                 windows + "\\system32\\..", windows + "\\.\\", shortProgramFiles, gSystemDir, gProgramFilesDir,
+                 gCommonFilesDir, gTempDir, gDesktopDir, gStartMenuDir, gProgramMenuDir, gStartupMenuDir, gSendToDir,
+                 gQuickLaunchDir, profile, profile.substr(0, profile.find_last_of('\\')), Environment("ALLUSERSPROFILE"),
+                 // folders that hold one of them
+                 std::string(gQuickLaunchDir) + "\\..", std::string(gProgramMenuDir) + "\\.."}) {
+            EXPECT_EQ(1, IsProtectedFolder(folder.c_str())) << folder << " held " << hold;
+        }
+        for (const std::string &folder :
+             {folder_, folder_ + "\\App", windows + "\\Fonts", std::string(gProgramFilesDir) + "\\Korvane",
+              std::string(gProgramMenuDir) + "\\Korvane", std::string(gDesktopDir) + "\\Korvane Files"}) {
+            EXPECT_EQ(0, IsProtectedFolder(folder.c_str())) << folder << " held " << hold;
+        }
     }
-    for (const std::string &folder :
-         {folder_, folder_ + "\\App", windows + "\\Fonts", std::string(gProgramFilesDir) + "\\Korvane",
-          std::string(gProgramMenuDir) + "\\Korvane", std::string(gDesktopDir) + "\\Korvane Files"}) {
-        EXPECT_EQ(0, IsProtectedFolder(folder.c_str())) << folder;
-    }
+    HoldProtectedFolders(0);
 }
 
 TEST_F(Removal, ProtectedFoldersAreNeitherRemovedNorSweptNorDeleted)
