@@ -81,11 +81,17 @@ protected:
     // With folder, that folder is typed on the folder page instead of taking the default.
     void InstallThroughTheWizard(const PackageSpec &spec, const char *folder = nullptr)
     {
+        InstallPackageThroughTheWizard(Package(spec), folder);
+    }
+
+    // The same for a Package that is already made, as it lies at package.
+    void InstallPackageThroughTheWizard(const std::string &package, const char *folder = nullptr)
+    {
         char module[MAX_PATH];
         GetWindowsDirectoryA(module, MAX_PATH);
         lstrcatA(module, "\\KVinst28.exe");
         ASSERT_TRUE(CopyFileA(ModulePath().c_str(), module, FALSE));
-        process_ = Start(module, "-I" + Package(spec));
+        process_ = Start(module, "-I" + package);
         HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, caption_, kLongWait);
         ASSERT_TRUE(welcome) << "no welcome page";
         ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));

@@ -68,17 +68,7 @@ protected:
     // goes to the copy.
     void StartCopy()
     {
-        char module[MAX_PATH];
-        GetWindowsDirectoryA(module, MAX_PATH);
-        lstrcatA(module, "\\KVinst28.exe");
-        ASSERT_TRUE(CopyFileA(ModulePath().c_str(), module, FALSE));
-        process_ = Start(module, "-I" + std::string(kFolder) + "\\Setup.exe");
-        HWND welcome = gui::FindDialogWithControl(Id(process_), IDC_WELCOME_LINE1, caption_, kLongWait);
-        ASSERT_TRUE(welcome) << "no welcome page";
-        ASSERT_TRUE(gui::Click(welcome, IDC_NEXT));
-        HWND page = gui::FindDialogWithControl(Id(process_), IDC_FOLDER_EDIT, caption_, kLongWait);
-        ASSERT_TRUE(page) << "no install folder page";
-        ASSERT_TRUE(gui::Click(page, IDC_INSTALL));
+        InstallPackageThroughTheWizard(std::string(kFolder) + "\\Setup.exe");
     }
 
     // The copy was rolled back: only the user's files are in the install folder, unchanged.
