@@ -114,27 +114,27 @@ int32_t ExtractCurrentEntry(ArchiveHandle *archive, const char *target, HANDLE c
     char temporary[kMaxPath] = "";
     int replaceNow = 0;
     uint32_t owed = gUnreported;  // what the page still hears of when this entry fails
-    DWORD attributes;
+    // A new target, the common case, takes one call without asking first what is there.
     HANDLE file = created != INVALID_HANDLE_VALUE ? created : CreateNewTarget(target);
-    if (file != INVALID_HANDLE_VALUE) {
-        // A new target, the common case: one call, without asking first what is there.
-    } else if ((attributes = GetFileAttributesA(target)) != INVALID_FILE_ATTRIBUTES &&
-               !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        HANDLE probe = CreateForWriting(target, OPEN_EXISTING);
-        DWORD error = GetLastError();
-        if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-        else if (!InUseOrReadOnly(error)) goto file_error;
-        file = CreateBeside(target, temporary);
-        if (file == INVALID_HANDLE_VALUE) goto file_error;
-        if (probe != INVALID_HANDLE_VALUE) replaceNow = 1;
-        else DeferReplacement(target, temporary);
-    } else {
-        file = CreateForWriting(target, CREATE_ALWAYS);
-        if (file == INVALID_HANDLE_VALUE) {
-            if (!InUseOrReadOnly(GetLastError()) || (file = CreateBeside(target, temporary)) == INVALID_HANDLE_VALUE) {
-                goto file_error;
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD attributes = GetFileAttributesA(target);
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            HANDLE probe = CreateForWriting(target, OPEN_EXISTING);
+            DWORD error = GetLastError();
+            if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+            else if (!InUseOrReadOnly(error)) goto file_error;
+            file = CreateBeside(target, temporary);
+            if (file == INVALID_HANDLE_VALUE) goto file_error;
+            if (probe != INVALID_HANDLE_VALUE) replaceNow = 1;
+            else DeferReplacement(target, temporary);
+        } else {
+            file = CreateForWriting(target, CREATE_ALWAYS);
+            if (file == INVALID_HANDLE_VALUE) {
+                if (!InUseOrReadOnly(GetLastError()) || (file = CreateBeside(target, temporary)) == INVALID_HANDLE_VALUE) {
+                    goto file_error;
+                }
+                DeferReplacement(target, temporary);
             }
-            DeferReplacement(target, temporary);
         }
     }
 
