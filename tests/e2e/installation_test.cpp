@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -141,18 +140,11 @@ TEST_F(Installation, AFileInUseIsReplacedAtTheRestartWhichRegistersWhatWaitedAnd
 
     // The restart replaces the library and runs the registration, which hands over to the finish.
     holders.Release();
-    DeleteFileA((library + ".held").c_str());
     EXPECT_EQ(FileText(library), "an older library in use");
-    std::thread restart([] { held_files::RestartWindows(); });
-    HWND finish = gui::FindDialogWithControl(0, IDC_FINISH_TITLE, "", kLongWait * 3);
-    EXPECT_TRUE(finish) << "no finish page after the restart";
-    if (finish) {
+    RestartAndFinish([](HWND finish) {
         EXPECT_TRUE(gui::ControlVisible(finish, IDC_RUN_APPLICATION)) << "the finish page offers the application";
         SendDlgItemMessageA(finish, IDC_RUN_APPLICATION, BM_SETCHECK, BST_UNCHECKED, 0);
-        EXPECT_TRUE(gui::Click(finish, IDC_OK));
-        EXPECT_TRUE(gui::WaitGone(finish, kLongWait));
-    }
-    restart.join();
+    });
     EXPECT_EQ(FileText(library), FileText(win32_test_files::BesideTest("com_server.dll")));
     EXPECT_NE(RegistryText(HKEY_LOCAL_MACHINE, "Software\\KorvaneFixture", "Registered"), "(missing)");
 

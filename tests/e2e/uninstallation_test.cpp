@@ -219,7 +219,6 @@ TEST_F(Uninstallation, AFileInUseGoesAtTheRestartWhichAlsoCompletesTheUninstalla
 {
     Install(FullProduct());
     holders_.Hold(Installed("readme.txt"));
-    DeleteFileA((Installed("readme.txt") + ".held").c_str());
     StartUninstall();
     HWND dialog = UninstallDialog();
     ASSERT_TRUE(dialog);

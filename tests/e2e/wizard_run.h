@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,13 +118,17 @@ protected:
     }
 
     // Restarts Windows while an installation waits for it, and closes with Ok the finish page
-    // that the after-restart modes show.
-    void RestartAndFinish()
+    // that the after-restart modes show, after onFinishPage has looked at it.
+    void RestartAndFinish(const std::function<void(HWND)> &onFinishPage = nullptr)
     {
         std::thread restart([] { held_files::RestartWindows(); });
         HWND finish = gui::FindDialogWithControl(0, IDC_FINISH_TITLE, "", kLongWait * 3);
         EXPECT_TRUE(finish) << "no finish page after the restart";
-        if (finish) EXPECT_TRUE(gui::Click(finish, IDC_OK));
+        if (finish) {
+            if (onFinishPage) onFinishPage(finish);
+            EXPECT_TRUE(gui::Click(finish, IDC_OK));
+            EXPECT_TRUE(gui::WaitGone(finish, kLongWait));
+        }
         restart.join();
     }
 

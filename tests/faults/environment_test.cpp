@@ -85,7 +85,6 @@ protected:
     {
         if (GetParam() == kHeldWithoutSharing) {
             holders_.Hold(path);
-            DeleteFileA((path + ".held").c_str());
             return false;
         }
         EXPECT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));

@@ -168,7 +168,6 @@ TEST_F(FullDisk, NoRoomForTheReplacementOfAFileInUseFailsTheCopyAndKeepsTheFile)
     ASSERT_TRUE(win32_test_files::Write("S:\\Gadget\\engine.dll", "the engine in use"));
     held_files::Holders holders;
     holders.Hold("S:\\Gadget\\engine.dll");
-    DeleteFileA("S:\\Gadget\\engine.dll.held");
     PackageSpec spec;
     spec.files = {{"Src\\engine.dll", Incompressible(20000)}, {"Src\\readme.txt", "Read me.\r\n"}};
 

@@ -1,27 +1,11 @@
 // libFuzzer target: arbitrary bytes opened as an archive, every entry walked and read.
-#include <stdio.h>
-#include <unistd.h>
-
-#include <string>
-
 #include "archive/format.h"
 #include "archive/reader.h"
-
-static int AlwaysThere(int)
-{
-    return 0;
-}
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string path = "/tmp/kvfuzz-" + std::to_string(getpid()) + ".bin";
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
-
-    ArchiveSetVolumeCallback(AlwaysThere);
-    ArchiveHandle *archive = ArchiveOpen(path.c_str(), 0);
+    ArchiveHandle *archive = OpenInputArchive(data, size, 0);
     if (!archive) return 0;
     static uint8_t block[kBlockSize];
     // Alternate whole-entry reads and block reads, and sometimes skip, so every path is walked.

@@ -2,24 +2,18 @@
 // uninstaller reads it: the header's signature, the archive after the header, the install
 // record (KVUI) and the source-file list (KVFL) read through, the list walked record by
 // record (a length byte, then that many bytes of path), and the wizard bitmap (KVWB) read whole.
-#include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "archive/format.h"
 #include "archive/reader.h"
+#include "fuzz_input.h"
 
 namespace {
 
 const uint32_t kHeaderSize = 270;  // signature (9), Title (260), Language (1)
 const char kSignature[] = "KVUI0208";
-
-int AlwaysThere(int)
-{
-    return 0;
-}
 
 // Reads the current entry through in blocks, as the extraction to a work file does; the
 // bytes, or false when the entry is damaged.
@@ -53,14 +47,7 @@ size_t CountSourceFiles(const std::string &list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < kHeaderSize || memcmp(data, kSignature, sizeof kSignature) != 0) return 0;
-    static const std::string path = "/tmp/kvfuzz-uninstall-" + std::to_string(getpid()) + ".bin";
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
-
-    ArchiveSetVolumeCallback(AlwaysThere);
-    ArchiveHandle *archive = ArchiveOpen(path.c_str(), kHeaderSize);
+    ArchiveHandle *archive = OpenInputArchive(data, size, kHeaderSize);
     if (!archive) return 0;
     std::string record, list;
     if (archive->totalSize <= size && ArchiveEntryNameIs(archive, "KVUI") && ReadEntry(archive, &record) &&

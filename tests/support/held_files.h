@@ -20,7 +20,8 @@ class Holders {
 public:
     ~Holders() { Release(); }
 
-    // Starts a process that holds path open without sharing, and waits until it does.
+    // Starts a process that holds path open without sharing, and waits until it does; the
+    // marker file it writes beside path to say so is removed again.
     void Hold(const std::string &path)
     {
         std::string command = "\"" + win32_test_files::BesideTest("hold_file.exe") + "\" \"" + path + "\"";
@@ -30,7 +31,7 @@ public:
         CloseHandle(process.hThread);
         processes_.push_back(process.hProcess);
         for (int i = 0; i < 500 && GetFileAttributesA((path + ".held").c_str()) == INVALID_FILE_ATTRIBUTES; i++) Sleep(20);
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".held").c_str()));
+        ASSERT_TRUE(DeleteFileA((path + ".held").c_str())) << "the holder did not say it holds " << path;
     }
 
     void Release()
